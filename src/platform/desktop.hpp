@@ -152,6 +152,8 @@ struct TraySpec {
 class AppHandle {
 public:
     virtual ~AppHandle() = default;
+    // The application context the application was built from (read-only for its whole life).
+    virtual const context::AppContext& context() const = 0;
     virtual std::shared_ptr<Webview> webview(std::string_view label) = 0;
     virtual std::optional<Image> default_window_icon() const = 0;
     // The roaming application-data folder joined with the identifier.

@@ -1,0 +1,18 @@
+# cmake -DOUTPUT=file.cpp -DINPUTS="a.js;b.js;c.js" -P EmbedText.cmake
+# Writes the page interface scripts as constant texts of the program.
+set(body "// Generated from src/context/page_api/*.js at build time; do not edit.\n")
+string(APPEND body "#include \"context/page_api_scripts.hpp\"\n\nnamespace brivelta::context {\nnamespace {\n")
+set(index 0)
+foreach(input IN LISTS INPUTS)
+  file(READ ${input} text)
+  string(FIND "${text}" ")brivelta_js\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${input} contains the raw-string delimiter")
+  endif()
+  string(APPEND body "constexpr std::string_view script_${index} = R\"brivelta_js(${text})brivelta_js\";\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND body "}  // namespace\n\nconst PageApiScripts& page_api_script_texts() {\n")
+string(APPEND body "    static constexpr PageApiScripts scripts{script_0, script_1, script_2};\n    return scripts;\n}\n\n}  // namespace brivelta::context\n")
+file(WRITE ${OUTPUT}.tmp "${body}")
+file(COPY_FILE ${OUTPUT}.tmp ${OUTPUT} ONLY_IF_DIFFERENT)

@@ -1,0 +1,1 @@
+// global_shortcut_api: written with the desktop shell.

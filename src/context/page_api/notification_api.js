@@ -1,0 +1,1 @@
+// notification_api: written with the desktop shell.

@@ -1,0 +1,1 @@
+// shell_api: written with the desktop shell.
