@@ -1,7 +1,8 @@
-# cmake -DOUTPUT=file.cpp -DINPUTS="a.js;b.js;c.js" -P EmbedText.cmake
-# Writes the page interface scripts as constant texts of the program.
+# cmake -DOUTPUT=file.cpp -DINPUTS="a.js|b.js|c.js" -P EmbedText.cmake
+# (the list separated by "|"). Writes the page interface scripts as constant texts of the program.
 set(body "// Generated from src/context/page_api/*.js at build time; do not edit.\n")
 string(APPEND body "#include \"context/page_api_scripts.hpp\"\n\nnamespace brivelta::context {\nnamespace {\n")
+string(REPLACE "|" ";" INPUTS "${INPUTS}")
 set(index 0)
 foreach(input IN LISTS INPUTS)
   file(READ ${input} text)
