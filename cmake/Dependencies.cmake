@@ -1,5 +1,10 @@
 # Every dependency is a Debian package found through pkg-config; scripts/install-deps.sh installs them.
-pkg_check_modules(BROTLI REQUIRED IMPORTED_TARGET libbrotlidec libbrotlienc)
+if(CMAKE_CROSSCOMPILING AND WIN32)
+  # Debian has no Brotli built for Windows; cmake/mingw-w64/brotli.cmake says what stands in.
+  include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64/brotli.cmake)
+else()
+  pkg_check_modules(BROTLI REQUIRED IMPORTED_TARGET libbrotlidec libbrotlienc)
+endif()
 find_package(nlohmann_json 3 REQUIRED)
 if(BRIVELTA_GTK)
   pkg_check_modules(GTK REQUIRED IMPORTED_TARGET gtk+-3.0)

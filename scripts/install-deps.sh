@@ -10,7 +10,7 @@ PACKAGES=(
   libbrotli-dev nlohmann-json3-dev
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-utils dbus python3-gi python3-xlib gir1.2-glib-2.0
+  xvfb xdotool x11-utils imagemagick dbus python3-gi python3-xlib gir1.2-glib-2.0
   chromium nodejs npm
 )
 

@@ -1,0 +1,20 @@
+# GoogleTest compiled for the target from Debian's sources (package googletest).
+set(BRIVELTA_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources")
+if(NOT TARGET GTest::gtest)
+  if(NOT EXISTS ${BRIVELTA_GTEST_SOURCE}/CMakeLists.txt)
+    message(FATAL_ERROR "${BRIVELTA_GTEST_SOURCE} is missing: run scripts/install-deps.sh")
+  endif()
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  # Windows threads serve GoogleTest there; the pthread emulation is not wanted.
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  # The project's warning flags are for the project's own code.
+  get_directory_property(brivelta_saved_options COMPILE_OPTIONS)
+  set_directory_properties(PROPERTIES COMPILE_OPTIONS "")
+  add_subdirectory(${BRIVELTA_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  set_directory_properties(PROPERTIES COMPILE_OPTIONS "${brivelta_saved_options}")
+  if(NOT TARGET GTest::gtest)
+    add_library(GTest::gtest ALIAS gtest)
+    add_library(GTest::gtest_main ALIAS gtest_main)
+  endif()
+endif()

@@ -1,0 +1,77 @@
+#include "context/grant_table.hpp"
+
+#include <set>
+
+namespace brivelta::context {
+namespace {
+
+// The commands one granted name stands for: a single permission of the catalogue, or the
+// expansion of one of its groups.
+Result<std::vector<CatalogCommand>> granted_commands(const PermissionCatalogs& catalogs,
+                                                     const GrantedPermission& granted) {
+    auto catalog = catalogs.find(std::string(granted.catalog_key));
+    if (catalog == catalogs.end()) return fail("no permission catalogue " + std::string(granted.catalog_key));
+    auto entry = catalog->second.permissions.find(std::string(granted.permission));
+    if (entry == catalog->second.permissions.end()) {
+        return expand_group(catalogs, granted.catalog_key, granted.permission);
+    }
+    std::vector<CatalogCommand> commands;
+    for (const std::string& command : entry->second.allowed_commands) {
+        commands.push_back({catalog->first, command});
+    }
+    return commands;
+}
+
+Result<CommandGrant> make_grant(GrantOrigin origin) {
+    auto window = main_window_pattern();
+    if (!window) return std::unexpected(window.error());
+    CommandGrant grant;
+    grant.origin = std::move(origin);
+    grant.window_patterns.push_back(std::move(*window));
+    return grant;
+}
+
+Result<CommandGrant> make_remote_grant(std::string_view origin_text) {
+    auto pattern = OriginPattern::compile(origin_text);
+    if (!pattern) return std::unexpected(pattern.error());
+    return make_grant(GrantOrigin::matching(std::move(*pattern)));
+}
+
+}  // namespace
+
+std::string command_key(std::string_view family, std::string_view name) {
+    std::string key = "plugin:";
+    key.append(family).append("|").append(name);
+    return key;
+}
+
+Result<GrantTable> build_grant_table(const PermissionCatalogs& catalogs, const GrantOriginTexts& origins) {
+    // Gathered as a set first, so that the keys are distinct and come out in byte order.
+    std::set<std::string> keys;
+    for (const GrantedPermission& granted : kGrantedPermissions) {
+        auto commands = granted_commands(catalogs, granted);
+        if (!commands) return std::unexpected(commands.error());
+        for (const CatalogCommand& command : *commands) {
+            keys.insert(command_key(family_word(command.catalog_key), command.command));
+        }
+    }
+
+    GrantTable table;
+    for (const std::string& key : keys) {
+        auto local = make_grant(GrantOrigin::local());
+        if (!local) return std::unexpected(local.error());
+        auto production = make_remote_grant(origins.production);
+        if (!production) return std::unexpected(production.error());
+        auto development = make_remote_grant(origins.development);
+        if (!development) return std::unexpected(development.error());
+        std::vector<CommandGrant> grants;
+        grants.reserve(3);
+        grants.push_back(std::move(*local));
+        grants.push_back(std::move(*production));
+        grants.push_back(std::move(*development));
+        table.emplace(key, std::move(grants));
+    }
+    return table;
+}
+
+}  // namespace brivelta::context

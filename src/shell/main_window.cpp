@@ -1,0 +1,20 @@
+#include "shell/main_window.hpp"
+
+#include <algorithm>
+
+namespace brivelta::shell {
+
+std::optional<MainWindow> main_window(platform::AppHandle& app) {
+    auto webview = app.webview(main_window_label);
+    if (!webview) return std::nullopt;
+    auto window = webview->window();
+    if (!window) return std::nullopt;
+    const auto own_label = window->label();
+    const auto labels = window->webview_labels();
+    if (!std::ranges::all_of(labels, [&](const std::string& label) { return label == own_label; })) {
+        return std::nullopt;
+    }
+    return MainWindow{std::move(window), std::move(webview)};
+}
+
+}  // namespace brivelta::shell

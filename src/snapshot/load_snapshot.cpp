@@ -1,0 +1,21 @@
+#include "platform/os.hpp"
+#include "platform/panic.hpp"
+#include "snapshot/snapshot_commands.hpp"
+#include "snapshot/snapshot_path.hpp"
+#include "snapshot/utf8.hpp"
+
+namespace brivelta::snapshot {
+
+void load_snapshot(platform::Invocation& invocation) {
+    if (invocation.app == nullptr) platform::panic("a command reached the dispatcher without its application");
+
+    // The page cannot act on why a snapshot is unreadable: every failure is "none saved".
+    auto text = platform::os::read_file(snapshot_path(*invocation.app));
+    if (!text || !is_valid_utf8(*text)) {
+        invocation.responder.resolve(nullptr);
+        return;
+    }
+    invocation.responder.resolve(std::move(*text));
+}
+
+}  // namespace brivelta::snapshot

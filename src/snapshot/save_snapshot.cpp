@@ -1,0 +1,32 @@
+#include "platform/os.hpp"
+#include "platform/panic.hpp"
+#include "shell/log.hpp"
+#include "snapshot/snapshot_commands.hpp"
+#include "snapshot/snapshot_path.hpp"
+#include "snapshot/string_argument.hpp"
+
+namespace brivelta::snapshot {
+
+void save_snapshot(platform::Invocation& invocation) {
+    auto text = string_argument(invocation, "json");
+    if (!text) {
+        invocation.responder.reject(text.error().text);
+        return;
+    }
+    if (invocation.app == nullptr) platform::panic("a command reached the dispatcher without its application");
+
+    const auto file = snapshot_path(*invocation.app);
+    // A folder that cannot be made shows up as the write's own failure just below.
+    (void)platform::os::create_directories(file.parent_path());
+
+    // Written beside the old file and renamed over it, so a failed or interrupted save keeps
+    // the previous snapshot whole.
+    if (auto written = platform::os::replace_file(file, *text); !written) {
+        shell::append_log_line("снимок не записан: " + written.error().text);
+        invocation.responder.reject(written.error().text);
+        return;
+    }
+    invocation.responder.resolve(nullptr);
+}
+
+}  // namespace brivelta::snapshot

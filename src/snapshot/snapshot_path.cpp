@@ -1,0 +1,12 @@
+#include "snapshot/snapshot_path.hpp"
+
+#include "platform/os.hpp"
+
+namespace brivelta::snapshot {
+
+std::filesystem::path snapshot_path(const platform::AppHandle& app) {
+    auto folder = app.app_data_dir();
+    return (folder ? *folder : platform::os::temp_dir()) / snapshot_file_name;
+}
+
+}  // namespace brivelta::snapshot
