@@ -17,7 +17,10 @@ set(ENV{PKG_CONFIG_LIBDIR} /usr/x86_64-w64-mingw32/lib/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
 
 # The C and C++ run-times linked in: the executable needs no DLL beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+# GCC 12's static libstdc++ for Windows defines std::type_info::operator== out of line, and
+# C++23 code gets the same function inline from <typeinfo>; both come from that header, so
+# the linker may keep either.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--allow-multiple-definition")
 
 # Header-only and source packages of the build machine, made usable for the target without
 # exposing the host's own C library headers (cmake/mingw-w64/).

@@ -415,8 +415,9 @@ std::optional<Origin> absolute_origin(const std::string& input, bool shell_schem
 }  // namespace
 
 std::string Origin::serialize() const {
-    std::string out = scheme + "://" + host;
-    if (port) out += ":" + std::to_string(*port);
+    std::string out;
+    out.append(scheme).append("://").append(host);
+    if (port) out.append(":").append(std::to_string(*port));
     return out;
 }
 

@@ -14,7 +14,9 @@ bool is_host_char(char c) { return is_alpha(c) || is_digit(c) || c == '.' || c =
 // escapes, credentials, a path, a query) is refused rather than half understood.
 Result<OriginPattern> OriginPattern::compile(std::string_view text) {
     auto refuse = [&](std::size_t at, std::string_view why) {
-        return fail("origin pattern \"" + std::string(text) + "\" at " + std::to_string(at) + ": " + std::string(why));
+        std::string message = "origin pattern \"" + std::string(text) + "\" at " + std::to_string(at) + ": " + std::string(why);
+        if (at < text.size()) message += " ('" + std::string(1, text[at]) + "' is not part of a literal origin)";
+        return fail(std::move(message));
     };
     std::size_t p = 0;
     while (p < text.size() && is_alpha(text[p])) ++p;
@@ -29,7 +31,7 @@ Result<OriginPattern> OriginPattern::compile(std::string_view text) {
         if (p == port_start) return refuse(p, "expected a port number");
     }
     if (p < text.size() && text[p] == '/') ++p;
-    if (p != text.size()) return refuse(p, "only a literal origin is supported");
+    if (p != text.size()) return refuse(p, "expected the end of the origin");
 
     auto origin = origin_of(text);
     if (!origin) return refuse(0, "not a valid origin");

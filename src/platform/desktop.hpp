@@ -28,6 +28,7 @@ namespace brivelta::platform {
 
 using Json = nlohmann::json;
 
+// Borrowed pixels: whoever keeps an image beyond the call (the tray, a window) copies them.
 struct Image {
     std::span<const std::uint8_t> rgba;  // row by row, 4 bytes a pixel
     std::uint32_t width = 0;
@@ -43,6 +44,7 @@ public:
     virtual std::vector<std::string> webview_labels() const = 0;
     // Makes a hidden window visible; a visible (also a minimized) window is left as it is.
     virtual Status show() = 0;
+    // Makes the window invisible; its web view and document stay alive.
     virtual Status hide() = 0;
     // Brings a visible, not minimized window to the front with the keyboard focus.
     virtual Status set_focus() = 0;
@@ -174,6 +176,8 @@ public:
 
 using SetupHandler = std::function<Status(AppHandle&)>;
 using WindowEventHandler = std::function<void(Window&, WindowEvent&)>;
+// Called for every press and release of a registered hot key. Presses arrive on the UI
+// thread; a release may come from a thread of the service, so a handler touches nothing then.
 using HotKeyHandler = std::function<void(AppHandle&, const HotKey&, const HotKeyEvent&)>;
 
 class App {

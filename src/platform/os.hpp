@@ -42,7 +42,8 @@ Status create_directories(const std::filesystem::path& folder);
 // flushed and renamed over the old one, so a failed or interrupted write keeps the old file.
 Status replace_file(const std::filesystem::path& file, std::string_view bytes);
 
-// The whole content of an existing regular file.
+// The whole content of an existing regular file. No link is followed and a file of another
+// user is refused, so the call is safe on a file in the shared temporary folder.
 Result<std::string> read_file(const std::filesystem::path& file);
 
 class Thread {

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "context/app_context.hpp"
+#include "context/asset_table.hpp"
 #include "platform/panic.hpp"
 
 namespace brivelta::testing {
@@ -191,6 +192,10 @@ private:
             platform::panic("Failed to setup app: " + created.error().text);
         }
         state.handle.add_window("main");
+        if (state.context && state.context->assets) {
+            state.log.add("app: setup_assets");
+            state.context->assets->setup_assets(state.handle);
+        }
         if (!state.setup) return;
         state.log.add("app: setup");
         if (auto status = state.setup(state.handle); !status) {

@@ -3,7 +3,7 @@
 // any of its objects receives is appended, in order, to one call list, so that a test can
 // assert sequences such as "window main: show", "window main: set_focus", "webview main:
 // eval ...". Operations named in `failing` answer with an error instead. The application's
-// run() plays the first event (window "main", then the setup step) and then the events a
+// run() plays the first event (window "main", the asset table's setup, then the setup step) and then the events a
 // test queued, each as the real loop would: a panic in a handler ends the loop with 101
 // after that event, an exit request ends it with its code.
 

@@ -60,6 +60,15 @@ struct CommandBridge::Connection {
     std::weak_ptr<GtkWebview> webview;
     WebKitUserContentManager* content = nullptr;
     gulong handler = 0;
+    gulong committed = 0;
+    // Replies of dropped messages. A reply that is let go unanswered settles the sender's
+    // promise (with undefined), so they are held until the document that sent them is gone.
+    std::vector<WebKitScriptMessageReply*> parked;
+
+    void release_parked() {
+        for (WebKitScriptMessageReply* reply : parked) webkit_script_message_reply_unref(reply);
+        parked.clear();
+    }
 };
 
 Result<std::unique_ptr<CommandBridge>> CommandBridge::create(GtkApp& app) {
@@ -74,6 +83,10 @@ CommandBridge::CommandBridge(GtkApp& app, std::string key)
 CommandBridge::~CommandBridge() {
     for (const auto& connection : connections_) {
         g_signal_handler_disconnect(connection->content, connection->handler);
+        if (const auto webview = connection->webview.lock(); webview && connection->committed) {
+            g_signal_handler_disconnect(webview->view(), connection->committed);
+        }
+        connection->release_parked();
         g_object_unref(connection->content);
     }
 }
@@ -97,6 +110,12 @@ Status CommandBridge::connect(const std::shared_ptr<GtkWebview>& webview, WebKit
     connection->content = WEBKIT_USER_CONTENT_MANAGER(g_object_ref(content));
     const std::string signal = "script-message-with-reply-received::" + name;
     connection->handler = g_signal_connect(content, signal.c_str(), G_CALLBACK(on_message), connection.get());
+    connection->committed = g_signal_connect(
+        webview->view(), "load-changed",
+        G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+            if (event == WEBKIT_LOAD_COMMITTED) static_cast<Connection*>(data)->release_parked();
+        }),
+        connection.get());
     connections_.push_back(std::move(connection));
     return {};
 }
@@ -111,7 +130,11 @@ gboolean CommandBridge::on_message(WebKitUserContentManager*, JSCValue* value, W
 
 void CommandBridge::receive(Connection& connection, JSCValue* value, WebKitScriptMessageReply* reply) {
     const auto webview = connection.webview.lock();
-    if (!webview || !jsc_value_is_string(value)) return;
+    const auto park = [&] { connection.parked.push_back(webkit_script_message_reply_ref(reply)); };
+    if (!webview || !jsc_value_is_string(value)) {
+        park();
+        return;
+    }
     char* raw = jsc_value_to_string(value);
     const std::string text = raw ? raw : "";
     g_free(raw);
@@ -127,9 +150,10 @@ void CommandBridge::receive(Connection& connection, JSCValue* value, WebKitScrip
                          &app_,
                          &app_.command_handler(),
                          [this](std::string_view family) { return app_.service(family); }};
-    route_message(text, context, [channel](bool resolved, Json answer) {
+    const auto outcome = route_message(text, context, [channel](bool resolved, Json answer) {
         answer_on_main_thread(channel, resolved, answer);
     });
+    if (outcome == RouteOutcome::dropped) park();
 }
 
 }  // namespace brivelta::platform::gtk

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "context/asset_table.hpp"
+
 #include "platform/gtk/builtin_services.hpp"
 #include "platform/gtk/command_bridge.hpp"
 #include "platform/gtk/event_loop.hpp"
@@ -74,7 +76,7 @@ void GtkApp::first_event() {
         auto window = create_window(spec);
         if (!window) panic("Failed to setup app: " + window.error().text);
     }
-    context_->assets.setup_assets(*this);
+    if (context_->assets) context_->assets->setup_assets(*this);
     if (parts_.setup) {
         if (auto status = parts_.setup(*this); !status) {
             panic("Failed to setup app: error encountered during setup hook: " + status.error().text);

@@ -9,7 +9,7 @@ namespace {
 
 void answer(WebKitURISchemeRequest* request, GtkApp& app) {
     const char* uri = webkit_uri_scheme_request_get_uri(request);
-    auto response = context::serve_local_request(app.context().assets, uri ? uri : "");
+    auto response = context::serve_local_request(*app.context().assets, uri ? uri : "");
     if (!response) {
         GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no such asset");
         webkit_uri_scheme_request_finish_error(request, error);
@@ -22,7 +22,7 @@ void answer(WebKitURISchemeRequest* request, GtkApp& app) {
     g_bytes_unref(bytes);
     WebKitURISchemeResponse* answer = webkit_uri_scheme_response_new(stream, length);
     g_object_unref(stream);
-    webkit_uri_scheme_response_set_status(answer, 200, "OK");
+    webkit_uri_scheme_response_set_status(answer, static_cast<guint>(response->status), nullptr);
     const std::string content_type(response->content_type);
     webkit_uri_scheme_response_set_content_type(answer, content_type.c_str());
     webkit_uri_scheme_request_finish_with_response(request, answer);

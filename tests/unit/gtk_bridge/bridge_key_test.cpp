@@ -37,7 +37,7 @@ TEST(BridgeScript, EmbedsTheKeyOnceAndNamesTheHandler) {
     const auto at = script.find(key);
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(script.find(key, at + 1), std::string::npos);
-    EXPECT_NE(script.find("messageHandlers['brivelta']"), std::string::npos);
+    EXPECT_NE(script.find("handlers['brivelta']"), std::string::npos);
     EXPECT_EQ(script.find('@'), std::string::npos);  // no placeholder left
 }
 

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "context/app_context.hpp"
-#include "context/asset_table.hpp"
+#include "context/embedded_assets.hpp"
 #include "platform/keys.hpp"
 #include "shell/startup.hpp"
 #include "support/recording_platform.hpp"
@@ -32,7 +32,7 @@ protected:
                 ::pthread_attr_getstacksize(&attributes, &context_stack_bytes);
                 ::pthread_attr_destroy(&attributes);
             }
-            return context::build_app_context(nullptr, std::source_location::current());
+            return context::build_app_context(context::embedded_asset_table(), std::source_location::current());
         };
     }
 
@@ -71,6 +71,7 @@ TEST_F(Startup, RunsItsStepsInOrderAndQuitEndsWithZero) {
         "service global-shortcut: register Control+KeyT",
         "app: run",
         "app: create_window main",
+        "app: setup_assets",
         "app: setup",
         "handle: create_menu_item open Открыть Бривельта enabled",
         "handle: create_menu_item quit Выйти enabled",
@@ -166,7 +167,7 @@ TEST_F(Startup, APanickingContextBuildEndsTheProcessWith101AndNoFatalLine) {
     inputs.build_context = [site] {
         context::ContextInputs broken;
         broken.version_text = "0.1";
-        return context::build_app_context_from(broken, nullptr, site);
+        return context::build_app_context_from(broken, context::embedded_asset_table(), site);
     };
     platform.state.log.mirror_file = folder.path() / "calls";
     const auto child = testing::run_in_child([&] { return run(); });
