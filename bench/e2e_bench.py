@@ -18,14 +18,17 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from harness import Session, TestSite  # noqa: E402
 
 ROUNDTRIP = """
+  // The page's clock is coarsened (1 ms steps), so the mean over all calls is given too.
   const times = [];
+  const start = performance.now();
   for (let i = 0; i < 10000; i++) {
     const t0 = performance.now();
     await __SHELL__.core.invoke('plugin:app|version');
     times.push(performance.now() - t0);
   }
+  const mean = (performance.now() - start) / 10000;
   times.sort((a, b) => a - b);
-  return {median: times[5000], p99: times[9900], max: times[9999]};
+  return {median: times[5000], p99: times[9900], max: times[9999], mean};
 """
 
 
@@ -36,7 +39,7 @@ def roundtrip():
         assert outcome["ok"], outcome
         v = outcome["value"]
         print(f"bridge round trip over 10,000 calls: median {v['median']:.3f} ms, "
-              f"p99 {v['p99']:.3f} ms, max {v['max']:.3f} ms")
+              f"p99 {v['p99']:.3f} ms, max {v['max']:.3f} ms, mean {v['mean']:.3f} ms")
 
 
 def first_probe_after_spawn():

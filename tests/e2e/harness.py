@@ -340,15 +340,30 @@ class TestSite:
 
             def do_GET(self):
                 if self.path.startswith("/job"):
+                    asking = urllib.parse.unquote(self.path.partition("?")[2])
                     try:
                         job = site.jobs.get(timeout=0.5)
                     except queue.Empty:
+                        job = None
+                    if job is not None and not asking.startswith(job.get("origin") or ""):
+                        site.jobs.put(job)  # meant for another document
+                        job = None
+                    if job is None:
                         self.send_response(204)
                         self.end_headers()
                         return
                     body = json.dumps(job).encode()
-                    self.send_response(200)
-                    self.send_header("Content-Type", "application/json")
+                    try:
+                        self.send_response(200)
+                        self.send_header("Content-Type", "application/json")
+                        self.send_header("Content-Length", str(len(body)))
+                        self.end_headers()
+                        self.wfile.write(body)
+                        self.wfile.flush()
+                    except OSError:
+                        # The page that asked navigated away meanwhile: the next one gets it.
+                        site.jobs.put(job)
+                    return
                 else:
                     body = SITE_PAGE.encode()
                     self.send_response(200)
@@ -407,10 +422,11 @@ class TestSite:
         self.jobs.put(job)
         return self.wait_report("result", timeout, where=lambda r: r.get("id") == job["id"])
 
-    def invoke(self, cmd, args=None, timeout=15.0):
-        """The outcome of __SHELL__.core.invoke in the page: {"ok", "value"|"error", "href"}."""
-        return self._run({"kind": "invoke", "cmd": cmd, "args": args or {}}, timeout)
+    def invoke(self, cmd, args=None, timeout=15.0, origin=None):
+        """The outcome of __SHELL__.core.invoke in the page: {"ok", "value"|"error", "href"}.
+        With origin, only a document whose address starts with it runs the job."""
+        return self._run({"kind": "invoke", "cmd": cmd, "args": args or {}, "origin": origin}, timeout)
 
-    def run_script(self, code, timeout=15.0):
+    def run_script(self, code, timeout=15.0, origin=None):
         """Runs the body of an async function in the page; its return value comes back."""
-        return self._run({"kind": "script", "code": code}, timeout)
+        return self._run({"kind": "script", "code": code, "origin": origin}, timeout)

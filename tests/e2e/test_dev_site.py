@@ -27,7 +27,6 @@ class DevelopmentSite(unittest.TestCase):
             ready = site.wait_report("ready", timeout=40)
             self.assertTrue(ready["href"].startswith("http://localhost:5173/"), ready)
             self.assertEqual((ready["shell"], ready["invoke"]), ("object", "function"))
-            session.screenshot("dev-site.png")
 
             admitted = {
                 "plugin:app|version": "0.1.0",
@@ -49,6 +48,8 @@ class DevelopmentSite(unittest.TestCase):
                     outcome = site.invoke(cmd, {"json": "{}"})
                     self.assertFalse(outcome["ok"], outcome)
                     self.assertEqual(outcome["error"], NOT_ALLOWED.format(cmd))
+
+            session.screenshot("dev-site.png")
 
             # Admitted, but no service has the family.
             outcome = site.invoke("plugin:image|new")
@@ -87,7 +88,7 @@ class DevelopmentSite(unittest.TestCase):
             self.assertEqual(numeric["shell"], "object")
             for cmd in ["plugin:app|version", "plugin:window|title", "load_snapshot"]:
                 with self.subTest(origin="127.0.0.1", cmd=cmd):
-                    outcome = site.invoke(cmd)
+                    outcome = site.invoke(cmd, origin="http://127.0.0.1:5173/")
                     self.assertEqual(outcome["href"][:22], "http://127.0.0.1:5173/")
                     self.assertFalse(outcome["ok"], outcome)
                     self.assertEqual(outcome["error"], NOT_ALLOWED.format(cmd))

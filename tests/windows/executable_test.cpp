@@ -16,6 +16,11 @@ namespace win32 = brivelta::platform::win32;
 
 namespace {
 
+// The resource types by number: the plain names would be the narrow-character forms.
+const LPCWSTR kIcon = MAKEINTRESOURCEW(3);
+const LPCWSTR kGroupIcon = MAKEINTRESOURCEW(14);
+const LPCWSTR kManifest = MAKEINTRESOURCEW(24);
+
 const std::filesystem::path& program() {
     static const auto path = build_machine_path(BRIVELTA_DESKTOP_EXE);
     return path;
@@ -138,7 +143,7 @@ std::uint32_t big_endian(const std::string& bytes, std::size_t at) {
 TEST_F(Resources, IconGroupHoldsSixPngImagesInItsOrder) {
     const WORD us_english = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
     ASSERT_EQ(us_english, 1033);
-    const std::string group = resource(RT_GROUP_ICON, 32512, us_english);
+    const std::string group = resource(kGroupIcon, 32512, us_english);
     ASSERT_GE(group.size(), sizeof(IconGroupHeader));
     IconGroupHeader header;
     std::memcpy(&header, group.data(), sizeof header);
@@ -156,7 +161,7 @@ TEST_F(Resources, IconGroupHoldsSixPngImagesInItsOrder) {
         EXPECT_EQ(entry.height, side == 256 ? 0 : side);
         EXPECT_EQ(entry.bits_per_pixel, 32);
 
-        const std::string image = resource(RT_ICON, entry.id, us_english);
+        const std::string image = resource(kIcon, entry.id, us_english);
         ASSERT_EQ(image.size(), entry.bytes);
         ASSERT_GT(image.size(), 33u);
         EXPECT_EQ(image.substr(0, 8), "\x89PNG\r\n\x1a\n");
@@ -169,7 +174,7 @@ TEST_F(Resources, IconGroupHoldsSixPngImagesInItsOrder) {
 }
 
 TEST_F(Resources, ManifestAsksForCommonControlsSixAndNothingElse) {
-    const std::string manifest = resource(RT_MANIFEST, 1, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
+    const std::string manifest = resource(kManifest, 1, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
     ASSERT_FALSE(manifest.empty());
     const std::regex dependency(
         R"(<dependency>\s*<dependentAssembly>\s*<assemblyIdentity\s+type="win32"\s+)"
@@ -177,9 +182,8 @@ TEST_F(Resources, ManifestAsksForCommonControlsSixAndNothingElse) {
         R"(processorArchitecture="\*"\s+publicKeyToken="6595b64144ccf1df"\s+language="\*"\s*/>)"
         R"(\s*</dependentAssembly>\s*</dependency>)");
     EXPECT_TRUE(std::regex_search(manifest, dependency)) << manifest;
-    std::smatch ignored;
-    EXPECT_EQ(std::distance(std::sregex_iterator(manifest.begin(), manifest.end(), std::regex("<dependency>")),
-                            std::sregex_iterator()),
+    const std::regex opening("<dependency>");
+    EXPECT_EQ(std::distance(std::sregex_iterator(manifest.begin(), manifest.end(), opening), std::sregex_iterator()),
               1);
     for (const char* absent : {"requestedExecutionLevel", "dpiAware", "dpiAwareness", "trustInfo"}) {
         EXPECT_EQ(manifest.find(absent), std::string::npos) << absent;

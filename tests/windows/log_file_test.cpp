@@ -83,6 +83,9 @@ TEST_F(LogFile, AFolderInPlaceOfTheLogIsLeftAlone) {
 }
 
 TEST_F(LogFile, TwoProcessesAppendAtOnceWithoutLosingOrCuttingEntries) {
+    // Wine places an append-only write at the end of the file as its own process last saw
+    // it, so writers in two processes overwrite each other there; Windows appends atomically.
+    if (running_under_wine()) GTEST_SKIP() << "Wine does not append atomically across processes";
     constexpr int count = 1500;
     const std::string event_name = "brivelta-log-test-" + std::to_string(::GetCurrentProcessId());
     const HANDLE go = ::CreateEventA(nullptr, TRUE, FALSE, event_name.c_str());

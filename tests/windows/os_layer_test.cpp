@@ -136,8 +136,13 @@ TEST(Threads, StackReservationNameAndJoin) {
     std::atomic<bool> ran = false;
     auto thread = os::spawn_thread(stack, "app-context", [&] {
         ::GetCurrentThreadStackLimits(&low, &high);
+        // Looked up: the headers declare it only for newer Windows versions.
+        using Function = HRESULT(WINAPI*)(HANDLE, PWSTR*);
+        const auto get_description = reinterpret_cast<Function>(reinterpret_cast<void*>(
+            ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "GetThreadDescription")));
         PWSTR description = nullptr;
-        if (SUCCEEDED(::GetThreadDescription(::GetCurrentThread(), &description)) && description) {
+        if (get_description != nullptr && SUCCEEDED(get_description(::GetCurrentThread(), &description)) &&
+            description != nullptr) {
             name = description;
             ::LocalFree(description);
         }

@@ -6,6 +6,7 @@
 #include <random>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 #include "shell/log.hpp"
 

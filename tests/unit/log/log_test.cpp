@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <set>
 #include <string>
 #include <string_view>

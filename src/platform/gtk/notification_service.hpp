@@ -1,0 +1,14 @@
+#pragma once
+// The notification service on libnotify ("notification"). libnotify blocks on the session
+// bus, so every call to it runs on a worker thread of the service; answers come back to the
+// UI thread. Its page script provides the page's `Notification`.
+
+#include <memory>
+
+#include "platform/desktop.hpp"
+
+namespace brivelta::platform::gtk {
+
+std::unique_ptr<platform::Service> create_notification_service();
+
+}  // namespace brivelta::platform::gtk
