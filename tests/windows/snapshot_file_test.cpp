@@ -151,6 +151,7 @@ TEST_F(SnapshotFile, RefusedSavesReportTheSystemsErrorText) {
         // Prepares the failure; answers a handle to close afterwards, or none.
         HANDLE (*prepare)(const std::filesystem::path& file);
         const char* wine_text;  // the exact text under Wine; on Windows its form is checked
+        std::optional<std::string> kept;  // the file's bytes before and after
     };
     const Case cases[] = {
         {"a folder in place of the file", L"app",
@@ -158,20 +159,20 @@ TEST_F(SnapshotFile, RefusedSavesReportTheSystemsErrorText) {
              ::CreateDirectoryW(file.c_str(), nullptr);
              return INVALID_HANDLE_VALUE;
          },
-         "Access denied. (os error 5)"},
+         "Access denied. (os error 5)", std::nullopt},
         {"the snapshot held by another program without sharing", L"app",
          [](const std::filesystem::path& file) {
              write_bytes(file, "kept");
              return ::CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
          },
-         "Access denied. (os error 5)"},
+         "Access denied. (os error 5)", "kept"},
         {"a missing folder that cannot be made", L"blocked\\app",
          [](const std::filesystem::path& file) {
              write_bytes(file.parent_path().parent_path(), "");  // a file where the folder goes
              return INVALID_HANDLE_VALUE;
          },
-         "Path not found. (os error 3)"},
+         "Path not found. (os error 3)", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -180,7 +181,6 @@ TEST_F(SnapshotFile, RefusedSavesReportTheSystemsErrorText) {
         ::CreateDirectoryW(folder.c_str(), nullptr);
         const auto file = folder / "offline-snapshot.json";
         const HANDLE holder = c.prepare(file);
-        const auto before = file_bytes(file);
         ::DeleteFileW(log_.c_str());
 
         DataFolderApp app(folder);
@@ -196,7 +196,7 @@ TEST_F(SnapshotFile, RefusedSavesReportTheSystemsErrorText) {
 
         EXPECT_TRUE(std::regex_match(log(), std::regex("\\[unix [0-9]+\\]  ([^\n]*)\n"))) << log();
         EXPECT_TRUE(log().ends_with("]  снимок не записан: " + text + "\n")) << log();
-        EXPECT_EQ(file_bytes(file), before);
+        EXPECT_EQ(file_bytes(file), c.kept);
         // Nothing of the failed attempt is left in the folder.
         if (is_directory(folder)) {
             for (const auto& name : names_in(folder)) EXPECT_EQ(name, L"offline-snapshot.json");
