@@ -16,3 +16,14 @@ for preset in debug asan; do
   echo "== $preset tests"
   ctest --preset "$preset" -j "$jobs"
 done
+
+# --- Windows cross build: the asset tool built for this machine, then the Windows program and
+# its tests, which run under Wine in a Wine prefix of their own.
+echo "== windows build"
+cmake --preset windows-host >/dev/null
+cmake --build --preset windows-host -j "$jobs"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+echo "== windows tests"
+ctest --preset windows -j "$jobs"
+# --- end of the Windows cross build

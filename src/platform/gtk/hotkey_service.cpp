@@ -2,11 +2,12 @@
 // event filter so that no event of a burst is lost, with detectable auto-repeat so that a
 // held key is one press.
 
-#include "platform/gtk/hotkey_service.hpp"
-
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
+#undef Status
+
+#include "platform/gtk/hotkey_service.hpp"
 
 #include <string>
 
@@ -23,7 +24,9 @@ public:
         : hot_keys_(std::move(hot_keys)), handler_(std::move(handler)) {}
 
     ~X11HotKeyService() override {
-        if (root_) gdk_window_remove_filter(root_, &X11HotKeyService::filter, this);
+        if (!root_) return;
+        gdk_window_remove_filter(root_, &X11HotKeyService::filter, this);
+        g_object_unref(root_);
     }
 
     std::string_view name() const override { return "global-shortcut"; }
@@ -44,8 +47,7 @@ public:
         // held-key set cannot tell those from real releases, so a held key would repeat.
         grabs_ = std::move(*grabs);
         app_ = &app;
-        root_ = gdk_x11_window_foreign_new_for_display(display, grabs_->root());
-        if (!root_) root_ = GDK_WINDOW(g_object_ref(gdk_get_default_root_window()));
+        root_ = GDK_WINDOW(g_object_ref(gdk_screen_get_root_window(gdk_display_get_default_screen(display))));
         gdk_window_add_filter(root_, &X11HotKeyService::filter, this);
         return {};
     }

@@ -1,7 +1,9 @@
-#include "platform/gtk/hotkey_x11_grab.hpp"
-
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include <gdk/gdkx.h>
+#undef Status
+
+#include "platform/gtk/hotkey_x11_grab.hpp"
 
 #include <string>
 
@@ -33,7 +35,7 @@ ModifierMasks read_masks(Display* dpy) {
 
 }  // namespace
 
-KeyGrabs::KeyGrabs(GdkDisplay* display, Window root, ModifierMasks masks)
+KeyGrabs::KeyGrabs(GdkDisplay* display, unsigned long root, ModifierMasks masks)
     : display_(GDK_DISPLAY(g_object_ref(display))), root_(root), masks_(masks),
       lock_combinations_(lock_combinations(masks)) {}
 
@@ -54,7 +56,7 @@ void KeyGrabs::release_all() {
 
 Result<std::unique_ptr<KeyGrabs>> KeyGrabs::grab(GdkDisplay* display, const std::vector<HotKey>& hot_keys) {
     Display* dpy = GDK_DISPLAY_XDISPLAY(display);
-    const Window root = DefaultRootWindow(dpy);
+    const ::Window root = DefaultRootWindow(dpy);
     std::unique_ptr<KeyGrabs> grabs(new KeyGrabs(display, root, read_masks(dpy)));
 
     for (const HotKey& hot_key : hot_keys) {

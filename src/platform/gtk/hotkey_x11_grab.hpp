@@ -1,8 +1,9 @@
 #pragma once
 // The hot keys grabbed on the root window of an X11 display, with every lock combination.
-// The grabs last as long as the object.
+// The grabs last as long as the object. No Xlib header here: its macros (Status, Window)
+// collide with the platform's names.
 
-#include <gdk/gdkx.h>
+#include <gdk/gdk.h>
 
 #include <memory>
 #include <vector>
@@ -21,7 +22,7 @@ public:
     KeyGrabs(const KeyGrabs&) = delete;
     KeyGrabs& operator=(const KeyGrabs&) = delete;
 
-    Window root() const { return root_; }
+    unsigned long root() const { return root_; }
     // The hot key a key event of the root window stands for, or nullptr.
     const HotKey* match(unsigned int keycode, unsigned int state) const;
 
@@ -31,11 +32,11 @@ private:
         unsigned int keycode;
         unsigned int mask;
     };
-    KeyGrabs(GdkDisplay* display, Window root, ModifierMasks masks);
+    KeyGrabs(GdkDisplay* display, unsigned long root, ModifierMasks masks);
     void release_all();
 
     GdkDisplay* display_;
-    Window root_;
+    unsigned long root_;  // the X window id
     ModifierMasks masks_;
     std::vector<unsigned int> lock_combinations_;
     std::vector<Grab> grabs_;

@@ -1,17 +1,119 @@
+// The tray icon as a StatusNotifierItem. The indicator library registers the item with the
+// tray host's watcher, registers it again whenever a watcher appears later, and falls back to
+// an XEmbed icon where there is none. The menu goes over the bus as a dbusmenu; the host
+// opens it on either button, since the library marks the item as being a menu.
+
 #include "platform/gtk/tray_icon.hpp"
 
+#include <libayatana-appindicator/app-indicator.h>
+
+#include <vector>
+
+#include "context/app_context.hpp"
+#include "platform/gtk/trampoline.hpp"
+#include "platform/gtk/tray_icon_file.hpp"
+#include "platform/gtk/tray_menu.hpp"
+
 namespace brivelta::platform::gtk {
+namespace {
 
-Result<std::shared_ptr<MenuItem>> create_tray_menu_item(std::string, std::string, bool) {
-    return fail("the tray is not available yet");
-}
+class IndicatorTrayIcon final : public TrayIcon {
+public:
+    IndicatorTrayIcon(AppHandle& app, std::shared_ptr<TrayMenu> menu, MenuEventHandler handler,
+                      std::unique_ptr<TrayIconFile> icon_file)
+        : app_(app), menu_(std::move(menu)), handler_(std::move(handler)), icon_file_(std::move(icon_file)) {}
 
-Result<std::shared_ptr<Menu>> create_tray_menu() { return fail("the tray is not available yet"); }
+    ~IndicatorTrayIcon() override {
+        for (const auto& connection : connections_) {
+            g_signal_handler_disconnect(connection->widget, connection->handler_id);
+        }
+        if (indicator_) {
+            app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_PASSIVE);
+            g_object_unref(indicator_);
+        }
+        // The menu and the icon file go after the indicator that shows them.
+    }
+
+    Status build(const std::string& id, const std::optional<std::string>& title) {
+        const char* icon_name = icon_file_ ? icon_file_->icon_name().c_str() : "";
+        if (icon_file_) {
+            indicator_ = app_indicator_new_with_path(id.c_str(), icon_name, APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
+                                                     icon_file_->folder().c_str());
+        } else {
+            indicator_ = app_indicator_new(id.c_str(), icon_name, APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
+        }
+        if (!indicator_) return fail("cannot create the tray icon");
+        if (title) app_indicator_set_title(indicator_, title->c_str());
+        for (const auto& item : menu_->items()) connect(*item);
+        gtk_widget_show_all(GTK_WIDGET(menu_->gtk()));
+        app_indicator_set_menu(indicator_, menu_->gtk());
+        app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_ACTIVE);
+        return {};
+    }
+
+private:
+    struct Connection {
+        IndicatorTrayIcon* tray;
+        std::string item_id;
+        GtkWidget* widget;
+        gulong handler_id = 0;
+    };
+
+    void connect(const TrayMenuItem& item) {
+        auto connection = std::make_unique<Connection>(Connection{this, item.id(), item.widget()});
+        connection->handler_id =
+            g_signal_connect(item.widget(), "activate", G_CALLBACK(&IndicatorTrayIcon::on_activate), connection.get());
+        connections_.push_back(std::move(connection));
+    }
+
+    static void on_activate(GtkMenuItem*, gpointer data) {
+        auto* connection = static_cast<Connection*>(data);
+        guarded([&] {
+            // A copy: the handler may end the program, and with it this icon.
+            const std::string id = connection->item_id;
+            auto& tray = *connection->tray;
+            if (tray.handler_) tray.handler_(tray.app_, id);
+        });
+    }
+
+    AppHandle& app_;
+    std::shared_ptr<TrayMenu> menu_;
+    MenuEventHandler handler_;
+    std::unique_ptr<TrayIconFile> icon_file_;
+    AppIndicator* indicator_ = nullptr;
+    std::vector<std::unique_ptr<Connection>> connections_;
+};
+
+}  // namespace
 
 TrayIcon::~TrayIcon() = default;
 
-Result<std::unique_ptr<TrayIcon>> TrayIcon::create(TraySpec, AppHandle&) {
-    return fail("the tray is not available yet");
+Result<std::unique_ptr<TrayIcon>> TrayIcon::create(TraySpec spec, AppHandle& app) {
+    std::shared_ptr<TrayMenu> menu;
+    if (spec.menu) {
+        menu = std::dynamic_pointer_cast<TrayMenu>(spec.menu);
+        if (!menu) return fail("the tray's menu was not made by create_tray_menu");
+    } else {
+        auto empty = create_tray_menu();
+        if (!empty) return std::unexpected(empty.error());
+        menu = std::static_pointer_cast<TrayMenu>(*empty);
+    }
+    // An image that cannot be written leaves the icon without an image, as an image that
+    // does not convert would; the tray itself still comes up.
+    std::unique_ptr<TrayIconFile> icon_file;
+    if (spec.icon) {
+        auto written = TrayIconFile::write(*spec.icon, tray_icon_base_folder(), "tray-icon");
+        if (written) icon_file = std::move(*written);
+    }
+    // No tooltip: the indicator has none to set.
+    auto tray = std::make_unique<IndicatorTrayIcon>(app, std::move(menu), std::move(spec.on_menu_event),
+                                                    std::move(icon_file));
+    const std::string& identifier = app.context().config.identifier;
+    if (auto status = tray->build(identifier.empty() ? std::string("brivelta-desktop") : identifier, spec.title);
+        !status) {
+        return std::unexpected(status.error());
+    }
+    return std::unique_ptr<TrayIcon>(std::move(tray));
 }
 
 }  // namespace brivelta::platform::gtk
