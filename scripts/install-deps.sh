@@ -11,7 +11,7 @@ PACKAGES=(
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick dbus python3-gi python3-xlib gir1.2-glib-2.0
-  chromium nodejs npm
+  chromium nodejs
   # Windows cross build: compiler and resource compiler, Wine to run its tests, the icon's
   # renderer (python3-gi above with GdkPixbuf and its SVG loader)
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 gir1.2-gdkpixbuf-2.0 librsvg2-common
@@ -23,6 +23,12 @@ for package in "${PACKAGES[@]}"; do
     missing+=("$package")
   fi
 done
+
+# Debian's nodejs comes without npm (a package of its own), while a nodejs built elsewhere may
+# carry npm inside and conflict with Debian's: ask for the package only when the command is absent.
+if ! command -v npm >/dev/null; then
+  missing+=(npm)
+fi
 
 if ((${#missing[@]} == 0)); then
   exit 0
