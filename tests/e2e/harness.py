@@ -20,7 +20,8 @@ import threading
 import time
 import urllib.parse
 
-from Xlib import X, Xatom, display as xdisplay, protocol
+from Xlib import X, XK, Xatom, display as xdisplay, protocol
+from Xlib.ext import xtest
 
 LOG_NAME = "brivelta-desktop.log"
 SITE_PORT = 5173
@@ -123,9 +124,12 @@ class Xvfb:
 class Session:
     """The program running under a display and a session bus of its own."""
 
-    def __init__(self, artifacts=None, extra_env=None):
+    def __init__(self, artifacts=None, extra_env=None, files=None):
+        """files: {path relative to the session folder ("data/...", "home/..."): text or bytes},
+        written before the program starts."""
         self.artifacts = artifacts or os.environ.get("BRIVELTA_ARTIFACTS") or tempfile.gettempdir()
         self.extra_env = extra_env or {}
+        self.files = files or {}
         self.root = None
         self.xvfb = None
         self.process = None
@@ -146,6 +150,11 @@ class Session:
         config = os.path.join(self.root, "session.conf")
         with open(config, "w") as out:
             out.write(DBUS_CONFIG.format(tmp=folders["bus"], services=folders["services"]))
+        for relative, content in self.files.items():
+            path = os.path.join(self.root, relative)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as out:
+                out.write(content.encode("utf-8") if isinstance(content, str) else content)
         try:
             self.xvfb = Xvfb()
             env = {
@@ -263,6 +272,55 @@ class Session:
                                              data=(32, [delete, X.CurrentTime, 0, 0, 0]))
         window.send_event(event)
         self.display.sync()
+
+    def press_keys(self, window, combo):
+        """Gives the window the input focus and types a key combination such as "ctrl+a"
+        through the XTEST extension, as a real keyboard would (no synthetic-event flag)."""
+        window.set_input_focus(X.RevertToParent, X.CurrentTime)
+        self.display.sync()
+        codes = []
+        for name in combo.split("+"):
+            keysym = XK.string_to_keysym({"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L"}.get(name, name))
+            code = self.display.keysym_to_keycode(keysym)
+            if not code:
+                raise AssertionError(f"no key code for {name!r}")
+            codes.append(code)
+        for code in codes:
+            xtest.fake_input(self.display, X.KeyPress, code)
+        for code in reversed(codes):
+            xtest.fake_input(self.display, X.KeyRelease, code)
+        self.display.sync()
+
+    def selection(self, selection="CLIPBOARD", target="UTF8_STRING", timeout=5.0):
+        """The content of an X selection in the given target as text, or None when nobody owns
+        it or the owner refuses the target."""
+        conn = xdisplay.Display(self.xvfb.name)
+        try:
+            requestor = conn.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+            prop = conn.intern_atom("BRIVELTA_E2E_SELECTION")
+            requestor.convert_selection(conn.intern_atom(selection), conn.intern_atom(target), prop,
+                                        X.CurrentTime)
+            conn.flush()
+            deadline = time.monotonic() + timeout
+            while time.monotonic() < deadline:
+                if not conn.pending_events():
+                    time.sleep(0.02)
+                    continue
+                event = conn.next_event()
+                if event.type != X.SelectionNotify:
+                    continue
+                if event.property == X.NONE:
+                    return None
+                value = requestor.get_full_property(prop, X.AnyPropertyType, sizehint=1 << 24)
+                if value is None:
+                    return None
+                if value.property_type == conn.intern_atom("INCR"):
+                    raise AssertionError("the selection is too large for a single transfer")
+                data = value.value
+                return data.decode("utf-8") if isinstance(data, bytes) else str(data)
+            raise AssertionError(f"no answer for the selection {selection} within {timeout}s")
+        finally:
+            conn.close()
 
     def screenshot(self, name):
         os.makedirs(self.artifacts, exist_ok=True)

@@ -39,7 +39,7 @@ export async function launchBrowser() {
 //   "live"  answers 200 with a small page,
 //   "error" answers 500,
 //   "reset" drops the connection without an answer (the probe fails at once),
-//   "hold"  keeps the request open until release() or close().
+//   "hold"  keeps the request open until release(), which answers it and turns the site live.
 // Every request is recorded with its path and its fetch mode.
 export async function startSite(mode = 'live') {
   const requests = [];
@@ -66,6 +66,7 @@ export async function startSite(mode = 'live') {
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   site.url = `http://127.0.0.1:${server.address().port}`;
   site.release = () => {
+    site.mode = 'live';
     for (const response of held) answer(response, 200);
     held.clear();
   };

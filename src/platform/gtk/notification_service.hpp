@@ -6,9 +6,16 @@
 #include <memory>
 
 #include "platform/desktop.hpp"
+#include "platform/gtk/notification_backend.hpp"
 
 namespace brivelta::platform::gtk {
 
 std::unique_ptr<platform::Service> create_notification_service();
+
+// The same service on another backend (tests).
+std::unique_ptr<platform::Service> create_notification_service_with(BackendFactory factory);
+
+// The page script that defines the page's `Notification`.
+std::string_view notification_page_script();
 
 }  // namespace brivelta::platform::gtk

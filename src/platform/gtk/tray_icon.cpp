@@ -1,7 +1,7 @@
 // The tray icon as a StatusNotifierItem. The indicator library registers the item with the
 // tray host's watcher, registers it again whenever a watcher appears later, and falls back to
-// an XEmbed icon where there is none. The menu goes over the bus as a dbusmenu; the host
-// opens it on either button, since the library marks the item as being a menu.
+// an XEmbed icon where there is none. The menu goes over the bus as a dbusmenu. The item
+// offers no Activate method, so a host opens the menu on the left button as on the right.
 
 #include "platform/gtk/tray_icon.hpp"
 

@@ -3,7 +3,8 @@
 
 Keeps the registered items (as "BUS_NAME/OBJECT/PATH"), drops an item when its owner leaves
 the bus, and says that a host is present so that items register as for a real tray. Prints
-"ready" on standard output once it owns its name, and runs until terminated.
+"ready" on standard output once it owns its name, then "registered ENTRY" and
+"unregistered ENTRY" as items come and go, and runs until terminated.
 """
 
 import signal
@@ -52,6 +53,7 @@ class Watcher:
             if all(e != entry for _, e in self.items):
                 self.items.append((owner, entry))
                 self.emit("StatusNotifierItemRegistered", entry)
+                print("registered " + entry, flush=True)
             invocation.return_value(None)
         elif method == "RegisterStatusNotifierHost":
             invocation.return_value(None)
@@ -75,6 +77,7 @@ class Watcher:
             if owner == name:
                 self.items.remove((owner, entry))
                 self.emit("StatusNotifierItemUnregistered", entry)
+                print("unregistered " + entry, flush=True)
 
     def on_bus(self, connection, name):
         self.connection = connection
