@@ -107,7 +107,7 @@ describe('a server that accepts and never answers', () => {
   test('is given 2,500 ms and then skipped', async () => {
     const silent = await world.silent();
     const site = await world.site('live');
-    await withPage({ stored: silent.url, dev: site, clock: true }, async ({ page }) => {
+    await withPage({ stored: silent.url, dev: site, clock: true }, async ({ page, asked }) => {
       await until(() => silent.connections > 0, 'the silent server to be probed');
       await page.clock.runFor(2499);
       await new Promise((resolve) => setTimeout(resolve, 300));
@@ -115,7 +115,8 @@ describe('a server that accepts and never answers', () => {
       assert.equal(await page.textContent('#status'), 'Подключение…');
       await page.clock.runFor(1);
       await page.waitForURL(DEV + '/');
-      assert.deepEqual(site.requests.map((r) => r.mode), ['no-cors', 'navigate']);
+      assert.deepEqual(asked(DEV), [{ path: '/', type: 'fetch' }, { path: '/', type: 'document' }]);
+      assert.equal(site.requests.length, 2);
     });
   });
 
@@ -146,24 +147,26 @@ describe('tessaroNavigate', () => {
   test('on the splash card goes to the production address, even when another would answer', async () => {
     const silent = await world.silent();
     const site = await world.site('live');
-    await withPage({ stored: silent.url, dev: site, prod: site, clock: true }, async ({ page }) => {
+    await withPage({ stored: silent.url, dev: site, prod: site, clock: true }, async ({ page, asked }) => {
       await until(() => silent.connections > 0, 'the first probe');
       assert.equal(await page.isVisible('#splash'), true);
       await screenshot(page, 'splash.png');
       await page.evaluate(hotKey('/clients'));
       await page.waitForURL(PROD + '/clients');
-      assert.deepEqual(site.requests, [{ path: '/clients', mode: 'navigate' }]);
+      assert.deepEqual(asked(PROD), [{ path: '/clients', type: 'document' }]);
+      assert.deepEqual(asked(DEV), []);
     });
   });
 
   test('on the offline view goes to the production address plus the route', async () => {
     const site = await world.site('live');
-    await withPage({}, async ({ page, targets }) => {
+    await withPage({}, async ({ page, targets, asked }) => {
       await waitForOffline(page);
       targets[PROD] = site;
       await page.evaluate(hotKey('/calendar/new'));
       await page.waitForURL(PROD + '/calendar/new');
-      assert.deepEqual(site.requests, [{ path: '/calendar/new', mode: 'navigate' }]);
+      assert.deepEqual(asked(PROD), [{ path: '/', type: 'fetch' }, { path: '/calendar/new', type: 'document' }]);
+      assert.match(await page.textContent('body'), /site 200/);
     });
   });
 });

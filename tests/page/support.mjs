@@ -195,11 +195,14 @@ export async function openStartPage(world, options = {}) {
   }
   await page.goto(world.origin.url + '/');
   const probes = () => requests.filter((r) => r.type === 'fetch').map((r) => r.url);
+  // What the browser asked of one origin: probes are "fetch", navigations "document".
+  const asked = (origin) => requests.filter((r) => new URL(r.url).origin === origin)
+    .map((r) => { const url = new URL(r.url); return { path: url.pathname + url.search, type: r.type }; });
   const close = async () => {
     await context.unrouteAll({ behavior: 'ignoreErrors' });
     await context.close();
   };
-  return { context, page, targets, requests, probes, close };
+  return { context, page, targets, requests, probes, asked, close };
 }
 
 export async function waitForOffline(page) {

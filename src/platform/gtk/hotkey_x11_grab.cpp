@@ -50,7 +50,8 @@ void KeyGrabs::release_all() {
     gdk_x11_display_error_trap_push(display_);
     for (const Grab& grab : grabs_) XUngrabKey(dpy, static_cast<int>(grab.keycode), grab.mask, root_);
     gdk_x11_display_error_trap_pop_ignored(display_);
-    XFlush(dpy);
+    // Waits for the server: once this returns, another client can take the keys.
+    XSync(dpy, False);
     grabs_.clear();
 }
 

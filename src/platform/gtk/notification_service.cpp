@@ -117,10 +117,24 @@ public:
 
     bool handle(ServiceCall& call) override {
         const std::string& command = call.command;
-        if (command == "notify" || command == "show") return show_one(call), true;
-        if (command == "batch") return show_batch(call), true;
-        if (command == "cancel") return close_named(call, true), true;
-        if (command == "remove_active") return close_named(call, false), true;
+        if (command == "notify" || command == "show") {
+            show_one(call);
+        } else if (command == "batch") {
+            show_batch(call);
+        } else if (command == "cancel") {
+            close_named(call, true);
+        } else if (command == "remove_active") {
+            close_named(call, false);
+        } else {
+            return answer_at_once(call);
+        }
+        return true;
+    }
+
+private:
+    // The commands that need no notification server.
+    bool answer_at_once(ServiceCall& call) {
+        const std::string& command = call.command;
         if (command == "get_active") {
             Json list = Json::array();
             for (const Note& note : state_->active) list.push_back(note.to_json());
@@ -135,28 +149,39 @@ public:
             call.responder.resolve(std::move(list));
             return true;
         }
-        if (command == "is_permission_granted") return call.responder.resolve(true), true;
+        if (command == "is_permission_granted") {
+            call.responder.resolve(true);
+            return true;
+        }
         if (command == "request_permission" || command == "permission_state" || command == "check_permissions") {
             call.responder.resolve("granted");
             return true;
         }
         if (command == "register_action_types") {
             auto types = read_action_types(call.arguments);
-            if (!types) return call.responder.reject(Json(types.error().text)), true;
+            if (!types) {
+                call.responder.reject(Json(types.error().text));
+                return true;
+            }
             for (auto& [id, actions] : *types) state_->action_types[id] = std::move(actions);
             call.responder.resolve(nullptr);
             return true;
         }
-        if (command == "register_listener") return register_listener(call), true;
+        if (command == "register_listener") {
+            register_listener(call);
+            return true;
+        }
         if (command == "create_channel" || command == "delete_channel") {
             call.responder.resolve(nullptr);
             return true;
         }
-        if (command == "list_channels") return call.responder.resolve(Json::array()), true;
+        if (command == "list_channels") {
+            call.responder.resolve(Json::array());
+            return true;
+        }
         return false;
     }
 
-private:
     static const Json& options_of(const Json& arguments) {
         if (arguments.is_object()) {
             if (const auto options = arguments.find("options"); options != arguments.end()) return *options;

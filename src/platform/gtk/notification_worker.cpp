@@ -148,15 +148,17 @@ Result<std::unique_ptr<NotificationWorker>> NotificationWorker::start(std::strin
 }
 
 NotificationWorker::~NotificationWorker() {
+    std::deque<Job> dropped;  // answered as dropped once the lock is let go
     std::unique_lock guard(shared_->lock);
     shared_->stopping = true;
-    shared_->queue.clear();
+    dropped.swap(shared_->queue);
     shared_->on_event = nullptr;
     // Queued in the loop rather than called: a loop that has not started yet would miss it.
     attach(shared_->context, [loop = shared_->loop] { g_main_loop_quit(loop); });
     // A thread stuck in a call to a server that does not answer ends by itself later; it
     // holds its own share of the state.
     shared_->changed.wait_for(guard, std::chrono::seconds(1), [&] { return shared_->finished; });
+    guard.unlock();
 }
 
 void NotificationWorker::post(Job job) {
