@@ -21,6 +21,16 @@ async function withPage(options, body) {
   }
 }
 
+async function within(promise, what, timeout = 10_000) {
+  let timer;
+  const late = new Promise((_, reject) => { timer = setTimeout(() => reject(new Error(`timed out waiting for ${what}`)), timeout); });
+  try {
+    return await Promise.race([promise, late]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
 async function until(check, what, timeout = 10_000) {
   const end = Date.now() + timeout;
   for (;;) {
@@ -190,7 +200,7 @@ describe('starting over', () => {
         targets[DEV] = await world.site('live');
         const arrived = first.nextRequest();
         await trigger(page, context);
-        await arrived;
+        await within(arrived, 'the first candidate to be probed again');
         const view = await offlineView(page);
         assert.deepEqual(
           [view.offlineHidden, view.splashHidden, view.bodyOffline, await page.textContent('#status')],

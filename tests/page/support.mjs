@@ -165,7 +165,7 @@ function installShell(setup) {
 export async function openStartPage(world, options = {}) {
   const {
     stored = null, snapshot = null, refuse = null, withShell = true, dev = null, prod = null,
-    timezoneId = 'Europe/Moscow', clock = false, viewport = { width: 1024, height: 720 },
+    timezoneId = 'Europe/Moscow', clock = false, viewport = { width: 1280, height: 860 },
   } = options;
   const context = await world.browser.newContext({ locale: 'ru-RU', timezoneId, viewport });
   const targets = { [DEV]: dev, [PROD]: prod };
