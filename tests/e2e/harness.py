@@ -380,7 +380,21 @@ SITE_PAGE = """<!doctype html>
 """
 
 
-class TestSite:
+class BackgroundServer:
+    """A socketserver in self.server, served on a daemon thread while the with-block runs."""
+
+    def __enter__(self):
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.server.shutdown()
+        self.server.server_close()
+        return False
+
+
+class TestSite(BackgroundServer):
     """The development address: a page that reports itself and runs queued jobs."""
 
     def __init__(self, port=SITE_PORT):
@@ -449,16 +463,6 @@ class TestSite:
             allow_reuse_address = True
 
         self.server = Server(("127.0.0.1", port), Handler)
-        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
-
-    def __enter__(self):
-        self.thread.start()
-        return self
-
-    def __exit__(self, *exc):
-        self.server.shutdown()
-        self.server.server_close()
-        return False
 
     def wait_report(self, kind, timeout=30.0, where=None):
         deadline = time.monotonic() + timeout

@@ -12,10 +12,9 @@ import re
 import socket
 import socketserver
 import subprocess
-import threading
 import unittest
 
-from harness import SITE_PORT, Session, wait_for
+from harness import SITE_PORT, BackgroundServer, Session, wait_for
 
 TITLE = "Бривельта"
 SNAPSHOT = "data/ru.brivelta.desktop/offline-snapshot.json"
@@ -46,7 +45,7 @@ EXPECTED_ROWS = [
 ]
 
 
-class DroppingProxy:
+class DroppingProxy(BackgroundServer):
     """An HTTPS proxy that answers nothing: it notes the CONNECT target and closes."""
 
     def __init__(self):
@@ -62,16 +61,6 @@ class DroppingProxy:
         self.server = socketserver.ThreadingTCPServer(("127.0.0.1", 0), Handler)
         self.server.daemon_threads = True
         self.address = "http://127.0.0.1:%d" % self.server.server_address[1]
-        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
-
-    def __enter__(self):
-        self.thread.start()
-        return self
-
-    def __exit__(self, *exc):
-        self.server.shutdown()
-        self.server.server_close()
-        return False
 
 
 class PageMarkup(html.parser.HTMLParser):

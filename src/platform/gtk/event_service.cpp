@@ -7,20 +7,15 @@
 
 #include "platform/gtk/builtin_services.hpp"
 #include "platform/gtk/gtk_app.hpp"
+#include "platform/gtk/page_events.hpp"
 #include "platform/gtk/table_service.hpp"
 
 namespace brivelta::platform::gtk {
 namespace {
 
-struct Listener {
-    std::uint64_t id;
-    std::string event;
-    std::string webview;  // the label of the listening web view
-};
-
 struct Registry {
     std::uint64_t next_id = 1;
-    std::vector<Listener> listeners;
+    std::vector<PageListener> listeners;
 };
 
 bool valid_event_name(std::string_view name) {
@@ -44,16 +39,10 @@ Result<std::string> event_name(const Json& arguments) {
 
 void deliver(GtkApp& app, const Registry& registry, const std::string& event, const Json& payload,
              const std::string* only_webview) {
-    for (const Listener& listener : registry.listeners) {
+    for (const PageListener& listener : registry.listeners) {
         if (listener.event != event) continue;
         if (only_webview && listener.webview != *only_webview) continue;
-        const auto view = app.webview(listener.webview);
-        if (!view) continue;
-        const Json message{{"event", event}, {"id", listener.id}, {"payload", payload}};
-        // ASCII-only JSON is a valid script expression, so the payload cannot break out of it.
-        const std::string script = "window.__SHELL_EVENTS__&&window.__SHELL_EVENTS__.dispatch(" +
-                                   message.dump(-1, ' ', true, Json::error_handler_t::replace) + ")";
-        (void)view->eval(script);
+        if (const auto view = app.webview(listener.webview)) dispatch_page_event(*view, listener, payload);
     }
 }
 
@@ -74,7 +63,7 @@ std::unique_ptr<Service> create_event_service(GtkApp& app) {
                  label = target->get<std::string>();
              }
              const std::uint64_t id = registry->next_id++;
-             registry->listeners.push_back(Listener{id, *event, std::move(label)});
+             registry->listeners.push_back(PageListener{id, *event, std::move(label)});
              return id;
          }},
         {"unlisten",
@@ -87,7 +76,7 @@ std::unique_ptr<Service> create_event_service(GtkApp& app) {
              }
              const std::uint64_t wanted = id->get<std::uint64_t>();
              std::erase_if(registry->listeners,
-                           [&](const Listener& l) { return l.id == wanted && l.event == *event; });
+                           [&](const PageListener& l) { return l.id == wanted && l.event == *event; });
              return nullptr;
          }},
         {"emit",

@@ -16,15 +16,10 @@
 
 #include "context/app_context.hpp"
 #include "platform/gtk/notification_worker.hpp"
+#include "platform/gtk/page_events.hpp"
 
 namespace brivelta::platform::gtk {
 namespace {
-
-struct Listener {
-    std::uint64_t id;
-    std::string event;
-    std::string webview;  // the label of the listening web view
-};
 
 struct State {
     AppHandle* app = nullptr;
@@ -33,7 +28,7 @@ struct State {
     ActionTypes action_types;
     std::vector<Note> active;  // shown in this run and not closed, in the order shown
     std::uint64_t next_listener = 1;
-    std::vector<Listener> listeners;
+    std::vector<PageListener> listeners;
     std::unique_ptr<NotificationWorker> worker;
 
     void forget(std::int32_t id) {
@@ -69,14 +64,9 @@ struct Gather {
 
 void deliver(State& state, std::string_view event, const Json& payload) {
     if (!state.app) return;
-    for (const Listener& listener : state.listeners) {
+    for (const PageListener& listener : state.listeners) {
         if (listener.event != event) continue;
-        const auto view = state.app->webview(listener.webview);
-        if (!view) continue;
-        const Json message{{"event", listener.event}, {"id", listener.id}, {"payload", payload}};
-        // ASCII-only JSON is a valid script expression, so the payload cannot break out of it.
-        (void)view->eval("window.__SHELL_EVENTS__&&window.__SHELL_EVENTS__.dispatch(" +
-                         message.dump(-1, ' ', true, Json::error_handler_t::replace) + ")");
+        if (const auto view = state.app->webview(listener.webview)) dispatch_page_event(*view, listener, payload);
     }
 }
 
@@ -289,7 +279,7 @@ private:
         }
         if (!call.webview) return call.responder.reject(Json("register_listener needs a calling web view"));
         const std::uint64_t id = state_->next_listener++;
-        state_->listeners.push_back(Listener{id, event->get<std::string>(), call.webview->label()});
+        state_->listeners.push_back(PageListener{id, event->get<std::string>(), call.webview->label()});
         call.responder.resolve(id);
     }
 
