@@ -37,6 +37,11 @@ public:
     Status build(const std::string& id, const std::optional<std::string>& title) {
         const char* icon_name = icon_file_ ? icon_file_->icon_name().c_str() : "";
         if (icon_file_) {
+            // Without a tray host the indicator falls back to a status icon and scans the icon
+            // theme's search path for its icon folder, reading past the end of that list when the
+            // folder is not in it (seen as a crash under AddressSanitizer). With the folder in
+            // the list the scan stops at it.
+            gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), icon_file_->folder().c_str());
             indicator_ = app_indicator_new_with_path(id.c_str(), icon_name, APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
                                                      icon_file_->folder().c_str());
         } else {
