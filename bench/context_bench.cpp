@@ -25,27 +25,18 @@ struct AdmissionFixture {
     Origin local_origin = *local_origin_of("shell://localhost");
 };
 
-void BM_AdmitCommandAdmitted(benchmark::State& state) {
+// The production origin is admitted; a host that only ends with it is refused.
+void BM_AdmitCommand(benchmark::State& state, const char* page_url) {
     static AdmissionFixture fixture;
     const AdmissionState admission = AdmissionState::of(fixture.context);
-    const CallFacts call{"main", "main", "https://admin.brivelta.ru/calendar?day=2024-05-01"};
+    const CallFacts call{"main", "main", page_url};
     for (auto _ : state) {
         Admission result = admit_command(admission, "plugin:notification|notify", call, fixture.local_origin);
         benchmark::DoNotOptimize(result);
     }
 }
-BENCHMARK(BM_AdmitCommandAdmitted);
-
-void BM_AdmitCommandRefused(benchmark::State& state) {
-    static AdmissionFixture fixture;
-    const AdmissionState admission = AdmissionState::of(fixture.context);
-    const CallFacts call{"main", "main", "https://admin.brivelta.ru.evil.test/"};
-    for (auto _ : state) {
-        Admission result = admit_command(admission, "plugin:notification|notify", call, fixture.local_origin);
-        benchmark::DoNotOptimize(result);
-    }
-}
-BENCHMARK(BM_AdmitCommandRefused);
+BENCHMARK_CAPTURE(BM_AdmitCommand, admitted, "https://admin.brivelta.ru/calendar?day=2024-05-01");
+BENCHMARK_CAPTURE(BM_AdmitCommand, refused, "https://admin.brivelta.ru.evil.test/");
 
 }  // namespace
 }  // namespace brivelta::context
