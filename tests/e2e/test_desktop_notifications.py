@@ -3,6 +3,7 @@ that stops answering without freezing the window."""
 
 import json
 import os
+import signal
 import unittest
 
 from harness import Session, TestSite, wait_for
@@ -64,6 +65,29 @@ class Notifications(unittest.TestCase):
                               records(record))
                 active = site.invoke("plugin:notification|get_active")["value"]
                 self.assertNotIn(shown["value"], [n["id"] for n in active])
+
+                # An action clicked at the server reaches the handler the page registered; an
+                # event-family listener with the same event name (and, both services counting
+                # from 1, the same id) is not called.
+                registered = site.run_script("""
+                  window.acted = [];
+                  await __SHELL__.notification.registerActionTypes(
+                    [{id: 'visit', actions: [{id: 'open', title: 'Открыть'}]}]);
+                  window.stopActions = await __SHELL__.notification.registerListener(
+                    'actionPerformed', (payload) => window.acted.push(payload));
+                  await __SHELL__.event.listen('actionPerformed', () => window.acted.push('event family'));
+                  return [typeof window.stopActions,
+                          await __SHELL__.notification.notify({title: 'Действие', id: 12, actionTypeId: 'visit'})];
+                """)
+                self.assertEqual(registered["value"], ["function", 12], registered)
+                sent = [r for r in records(record) if r["method"] == "Notify"][-1]
+                self.assertEqual((sent["summary"], sent["actions"]), ("Действие", ["open", "Открыть"]))
+                os.kill(server.process.pid, signal.SIGUSR1)
+                acted = lambda: site.run_script("return window.acted;")["value"]
+                wait_for(lambda: acted(), 10, what="the action at the page's handler")
+                got = acted()
+                self.assertEqual([(a["actionId"], a["notification"]["id"], a["notification"]["title"]) for a in got],
+                                 [("open", 12, "Действие")], got)
 
                 # The server stops answering: the window still takes hot keys and answers
                 # the page; a notification queued behind the stuck one can be cancelled.

@@ -7,6 +7,7 @@
   if (!shell || shell.notification) return;
   const call = (name, args) => shell.core.invoke('plugin:notification|' + name, args || {});
   const NotificationClass = window.Notification;
+  const pageEvents = window.__SHELL_EVENTS__;
 
   async function isPermissionGranted() {
     if (NotificationClass && NotificationClass.permission !== 'default') {
@@ -19,6 +20,13 @@
       return NotificationClass.requestPermission();
     }
     return call('request_permission');
+  }
+  // The handler stays in the page (a function cannot cross the bridge); the service delivers
+  // under the id it returned. Resolves to the function that stops the handler.
+  async function registerListener(event, handler) {
+    if (typeof handler !== 'function') throw new TypeError('registerListener needs a function');
+    const id = await call('register_listener', { event });
+    return pageEvents.hold('notification', id, event, (message) => handler(message.payload));
   }
   function sendNotification(options) {
     const opts = typeof options === 'string' ? { title: options } : Object.assign({}, options);
@@ -37,7 +45,7 @@
       permissionState: () => call('permission_state'),
       checkPermissions: () => call('check_permissions'),
       registerActionTypes: (types) => call('register_action_types', { types }),
-      registerListener: (event, handler) => call('register_listener', { event, handler }),
+      registerListener,
       pending: () => call('get_pending'),
       active: () => call('get_active'),
       cancel: (notifications) => call('cancel', { notifications }),

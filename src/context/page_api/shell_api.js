@@ -23,14 +23,22 @@
   }
 
   // Events: listeners live in the page; the event service knows who listens to what so that
-  // emit and emit_to (from any page or from the shell) reach them through dispatch().
+  // emit and emit_to (from any page or from the shell) reach them through dispatch(). Other
+  // services (notifications) deliver the same way, and each counts its listener ids on its own,
+  // so a handler is kept under its family word and id together.
   const listeners = new Map();
+  const key = (family, id) => family + '|' + id;
+  function hold(family, id, event, deliver) {
+    listeners.set(key(family, id), { event, deliver });
+    return () => { listeners.delete(key(family, id)); };
+  }
   const events = freeze({
     async listen(event, handler, options) {
       if (typeof handler !== 'function') throw new TypeError('listen needs a function');
       const target = options && options.target;
       const id = await call('event', 'listen', { event, target });
-      listeners.set(id, { event, handler });
+      hold('event', id, event, (message) =>
+        handler(freeze({ event: message.event, id: message.id, payload: message.payload })));
       return () => events.unlisten(event, id);
     },
     async once(event, handler, options) {
@@ -42,7 +50,7 @@
       return unlisten;
     },
     unlisten(event, id) {
-      listeners.delete(id);
+      listeners.delete(key('event', id));
       return call('event', 'unlisten', { event, event_id: id });
     },
     emit: (event, payload) => call('event', 'emit', { event, payload }),
@@ -51,11 +59,15 @@
   Object.defineProperty(window, '__SHELL_EVENTS__', {
     value: freeze({
       dispatch(message) {
-        const entry = listeners.get(message && message.id);
+        if (!message) return;
+        const entry = listeners.get(key(message.family, message.id));
         if (!entry || entry.event !== message.event) return;
-        try { entry.handler(freeze({ event: message.event, id: message.id, payload: message.payload })); }
+        try { entry.deliver(message); }
         catch (error) { setTimeout(() => { throw error; }); }
       },
+      // For the interface scripts that come after this one: keeps deliver(message) for the
+      // listener that a service registered under `id`; returns the function that drops it.
+      hold,
     }),
     enumerable: false, writable: false, configurable: false,
   });

@@ -63,7 +63,7 @@ std::unique_ptr<Service> create_event_service(GtkApp& app) {
                  label = target->get<std::string>();
              }
              const std::uint64_t id = registry->next_id++;
-             registry->listeners.push_back(PageListener{id, *event, std::move(label)});
+             registry->listeners.push_back(PageListener{"event", id, *event, std::move(label)});
              return id;
          }},
         {"unlisten",

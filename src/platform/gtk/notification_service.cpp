@@ -279,7 +279,7 @@ private:
         }
         if (!call.webview) return call.responder.reject(Json("register_listener needs a calling web view"));
         const std::uint64_t id = state_->next_listener++;
-        state_->listeners.push_back(PageListener{id, event->get<std::string>(), call.webview->label()});
+        state_->listeners.push_back(PageListener{"notification", id, event->get<std::string>(), call.webview->label()});
         call.responder.resolve(id);
     }
 

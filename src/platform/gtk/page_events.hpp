@@ -10,12 +10,15 @@
 namespace brivelta::platform::gtk {
 
 struct PageListener {
+    // The family word of the service that counts these ids: ids of different services may be
+    // equal, so the page tells its handlers apart by family and id together.
+    std::string family;
     std::uint64_t id;
     std::string event;
     std::string webview;  // the label of the listening web view
 };
 
-// Evaluates window.__SHELL_EVENTS__.dispatch({event, id, payload}) in the listener's page.
+// Evaluates window.__SHELL_EVENTS__.dispatch({family, event, id, payload}) in the listener's page.
 void dispatch_page_event(Webview& view, const PageListener& listener, const Json& payload);
 
 }  // namespace brivelta::platform::gtk

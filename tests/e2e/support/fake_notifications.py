@@ -2,7 +2,8 @@
 """A notification server for tests (org.freedesktop.Notifications) on the session bus.
 
 Every call is appended to the record file as one JSON line. While the hang file exists,
-calls are taken and never answered, as a server that stopped responding would. Prints
+calls are taken and never answered, as a server that stopped responding would. On SIGUSR1 it
+invokes the first action of the last notification shown, as a user clicking it would. Prints
 "ready" once it owns its name; runs until terminated.
 
 usage: fake_notifications.py RECORD_FILE HANG_FILE
@@ -47,6 +48,7 @@ class Server:
         self.record = record
         self.hang = hang
         self.next_id = 0
+        self.last = None  # (connection, client, id, actions) of the last notification shown
         self.parked = []  # unanswered invocations, kept so they are never answered
         self.info = Gio.DBusNodeInfo.new_for_xml(XML).interfaces[0]
 
@@ -79,12 +81,20 @@ class Server:
                 self.next_id += 1
                 new_id = self.next_id
             invocation.return_value(GLib.Variant("(u)", (new_id,)))
+            self.last = (connection, sender, new_id, entry["actions"])
         elif method == "CloseNotification":
             invocation.return_value(None)
             connection.emit_signal(sender, PATH, NAME, "NotificationClosed",
                                    GLib.Variant("(uu)", (entry["id"], 3)))
         else:
             invocation.return_dbus_error("org.freedesktop.DBus.Error.UnknownMethod", method)
+
+    def invoke_action(self):
+        if self.last and self.last[3]:
+            connection, client, note, actions = self.last
+            connection.emit_signal(client, PATH, NAME, "ActionInvoked", GLib.Variant("(us)", (note, actions[0])))
+            self.write({"method": "ActionInvoked", "hung": False, "id": note, "action": actions[0]})
+        return GLib.SOURCE_CONTINUE
 
 
 def main():
@@ -98,6 +108,7 @@ def main():
     Gio.bus_own_name(Gio.BusType.SESSION, NAME, Gio.BusNameOwnerFlags.NONE, on_bus,
                      lambda *_: print("ready", flush=True), lambda *_: loop.quit())
     GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, loop.quit)
+    GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR1, server.invoke_action)
     loop.run()
     return 0
 

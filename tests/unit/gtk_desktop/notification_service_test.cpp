@@ -239,6 +239,8 @@ TEST_F(NotificationServiceTest, ActionsReachThePageListeners) {
     const std::string script = platform_.state.log.starting_with("webview main: eval")[0];
     EXPECT_NE(script.find("\"actionId\":\"open\""), std::string::npos) << script;
     EXPECT_NE(script.find("\"id\":" + listener.value.dump()), std::string::npos) << script;
+    // The event service counts its ids on its own: the family word keeps the two apart.
+    EXPECT_NE(script.find("\"family\":\"notification\""), std::string::npos) << script;
 }
 
 TEST_F(NotificationServiceTest, DesktopAnswersForPermissionsAndChannels) {
