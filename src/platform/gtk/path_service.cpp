@@ -96,6 +96,16 @@ std::string working_folder() {
     return error ? std::string("/") : here.string();
 }
 
+// A command that reads the argument "path" and answers what text_of makes of it.
+template <class TextOf>
+TableService::Command on_path(TextOf text_of) {
+    return [text_of](const ServiceCall& call) -> Result<Json> {
+        auto path = text_argument(call.arguments, "path");
+        if (!path) return std::unexpected(path.error());
+        return text_of(*path);
+    };
+}
+
 }  // namespace
 
 std::unique_ptr<Service> create_path_service(GtkApp& app) {
@@ -107,30 +117,10 @@ std::unique_ptr<Service> create_path_service(GtkApp& app) {
              if (!path) return std::unexpected(path.error());
              return path_text::basename(*path, optional_text(call.arguments, "ext").value_or(""));
          }},
-        {"dirname",
-         [](Args call) -> Result<Json> {
-             auto path = text_argument(call.arguments, "path");
-             if (!path) return std::unexpected(path.error());
-             return path_text::dirname(*path);
-         }},
-        {"extname",
-         [](Args call) -> Result<Json> {
-             auto path = text_argument(call.arguments, "path");
-             if (!path) return std::unexpected(path.error());
-             return path_text::extname(*path);
-         }},
-        {"is_absolute",
-         [](Args call) -> Result<Json> {
-             auto path = text_argument(call.arguments, "path");
-             if (!path) return std::unexpected(path.error());
-             return path_text::is_absolute(*path);
-         }},
-        {"normalize",
-         [](Args call) -> Result<Json> {
-             auto path = text_argument(call.arguments, "path");
-             if (!path) return std::unexpected(path.error());
-             return path_text::normalize(*path);
-         }},
+        {"dirname", on_path([](const std::string& path) { return Json(path_text::dirname(path)); })},
+        {"extname", on_path([](const std::string& path) { return Json(path_text::extname(path)); })},
+        {"is_absolute", on_path([](const std::string& path) { return Json(path_text::is_absolute(path)); })},
+        {"normalize", on_path([](const std::string& path) { return Json(path_text::normalize(path)); })},
         {"join",
          [](Args call) -> Result<Json> {
              auto parts = text_list(call.arguments, "paths");
