@@ -16,7 +16,7 @@
 namespace brivelta::context {
 namespace {
 
-constexpr const char* kCasesPath = BRIVELTA_SOURCE_DIR "/../shared/conformance/wpt-url/urltestdata.json";
+constexpr const char* kCasesPath = BRIVELTA_SOURCE_DIR "/tests/data/wpt-url/urltestdata.json";
 
 // The parser leaves out IDNA (non-ASCII and Punycode hosts) and blob addresses; those are the
 // only refusals it may make.
