@@ -1,0 +1,153 @@
+"""The program beside the bare engine, in one run (not part of the test run).
+
+    cmake --preset bench && cmake --build --preset bench
+    /usr/bin/python3 bench/side_by_side.py [--pairs 7] [--calls 10000]
+
+Each pair runs the program and the floor (bench/floor: one window, one web view, one script
+message handler with reply that answers a constant, the same start page) one after the other,
+the order swapped from pair to pair, each under a display, session bus and folders of its own
+(a fresh profile every run). Two figures:
+
+- bridge round trip: sequential "plugin:app|version" calls from a page on the development
+  address; the gaps between consecutive replies, stamped natively by bench/floor/reply_clock.cpp
+  preloaded into both processes (the page's own clock has 1 ms steps);
+- start-up: from spawning the process to the start page's first probe reaching the
+  development port.
+
+For each figure: the program's min/median/max, the floor's, and the median of the per-pair
+ratios. Binds only loopback port 5173 (127.0.0.1); run it inside `unshare --net` when
+something else may use that port.
+"""
+
+import argparse
+import os
+import socket
+import statistics
+import sys
+import tempfile
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+import harness  # noqa: E402
+from harness import Session, TestSite  # noqa: E402
+
+LOOP = """
+  const calls = %d;
+  for (let i = 0; i < calls; i++) await __SHELL__.core.invoke('plugin:app|version');
+  return calls;
+"""
+
+
+def start_page(build):
+    """The start page the program embeds (the build's generated copy when there is one)."""
+    for candidate in (os.path.join(build, "ui", "index.html"), os.path.join(ROOT, "ui", "index.html")):
+        if os.path.exists(candidate):
+            return candidate
+    raise SystemExit("no start page found")
+
+
+class Subject:
+    def __init__(self, name, program, env):
+        self.name, self.program, self.env = name, program, env
+
+    def session(self, extra=None):
+        os.environ["BRIVELTA_PROGRAM"] = self.program
+        return Session(extra_env={**self.env, **(extra or {})})
+
+
+def round_trip(subject, clock, calls):
+    with tempfile.TemporaryDirectory() as scratch:
+        out = os.path.join(scratch, "stamps")
+        env = {"LD_PRELOAD": clock, "REPLY_CLOCK_OUT": out, "REPLY_CLOCK_COUNT": str(calls)}
+        with TestSite() as site, subject.session(env):
+            site.wait_report("ready", timeout=60)
+            outcome = site.run_script(LOOP % (calls + 1), timeout=600)
+            assert outcome.get("ok"), outcome
+            harness.wait_for(lambda: os.path.exists(out) and os.path.getsize(out) > 0, 30,
+                             what="the reply clock's stamps")
+            time.sleep(0.2)  # the file is written in one go right after the last reply
+            with open(out) as stamps:
+                at = [int(line) for line in stamps if line.strip()]
+    gaps = sorted((b - a) / 1e6 for a, b in zip(at, at[1:]))
+    assert len(gaps) == calls, f"{subject.name}: {len(gaps)} gaps for {calls} calls"
+    return {"median": statistics.median(gaps), "p99": gaps[int(len(gaps) * 0.99)],
+            "mean": statistics.fmean(gaps)}
+
+
+def spawn_to_first_probe(subject):
+    listener = socket.socket()
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind(("127.0.0.1", harness.SITE_PORT))
+    listener.listen(8)
+    got = {}
+
+    def accept():
+        connection, _ = listener.accept()
+        got["at"] = time.monotonic()
+        connection.close()
+
+    thread = threading.Thread(target=accept, daemon=True)
+    thread.start()
+    try:
+        with subject.session():
+            start = time.monotonic()
+            thread.join(timeout=60)
+            if "at" not in got:
+                raise AssertionError(f"{subject.name}: no probe reached the development port")
+            return (got["at"] - start) * 1000
+    finally:
+        listener.close()
+
+
+def spread(values, unit):
+    return (f"min {min(values):8.3f}  median {statistics.median(values):8.3f}  "
+            f"max {max(values):8.3f} {unit}")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default=os.path.join(ROOT, "build", "bench"))
+    parser.add_argument("--pairs", type=int, default=7)
+    parser.add_argument("--calls", type=int, default=10000)
+    args = parser.parse_args()
+
+    program = os.path.join(args.build, "src", "brivelta-desktop")
+    floor = os.path.join(args.build, "bench", "floor", "brivelta-bench-floor")
+    clock = os.path.join(args.build, "bench", "floor", "libbrivelta-reply-clock.so")
+    for path in (program, floor, clock):
+        if not os.path.exists(path):
+            raise SystemExit(f"missing {path}: build the bench preset first")
+    subjects = [Subject("program", program, {}),
+                Subject("floor", floor, {"FLOOR_PAGE": start_page(args.build)})]
+
+    results = {s.name: {"median": [], "p99": [], "mean": [], "startup": []} for s in subjects}
+    print(f"{os.cpu_count()} cores, {args.pairs} pairs, {args.calls} calls per round trip run")
+    for pair in range(args.pairs):
+        order = subjects if pair % 2 == 0 else list(reversed(subjects))
+        for subject in order:
+            trip = round_trip(subject, clock, args.calls)
+            startup = spawn_to_first_probe(subject)
+            for key in ("median", "p99", "mean"):
+                results[subject.name][key].append(trip[key])
+            results[subject.name]["startup"].append(startup)
+            print(f"  pair {pair + 1} {subject.name:7s}: round trip median {trip['median']:.3f} ms, "
+                  f"p99 {trip['p99']:.3f} ms, mean {trip['mean']:.3f} ms; start-up {startup:.0f} ms",
+                  flush=True)
+
+    print()
+    for key, label, unit in (("median", "round trip median", "ms"), ("p99", "round trip p99", "ms"),
+                             ("mean", "round trip mean", "ms"),
+                             ("startup", "spawn to first probe", "ms")):
+        mine, bare = results["program"][key], results["floor"][key]
+        ratio = statistics.median(m / b for m, b in zip(mine, bare))
+        print(f"{label}:")
+        print(f"  program {spread(mine, unit)}")
+        print(f"  floor   {spread(bare, unit)}")
+        print(f"  median of per-pair ratios: {ratio:.3f}x")
+
+
+if __name__ == "__main__":
+    main()
