@@ -9,7 +9,7 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import Session, wait_for
+from harness import Session, TestSite, wait_for
 from test_offline_page import BADGE_BACKGROUND, SNAPSHOT, DroppingProxy, colour_count, nothing_on_development_port
 
 TITLE = "Бривельта"
@@ -99,6 +99,29 @@ class PhoneLinks(unittest.TestCase):
             self.assertIsNotNone(phone_link_centre(shot))
             self.assertTrue(session.running())
             self.assertNotIn("не открыта", session.log())
+
+    def test_a_page_sent_to_another_scheme_stays_where_it_is(self):
+        # A script's navigation to a phone link is no click: nothing is handed over either.
+        files = {
+            "data/applications/test-dialer.desktop":
+                "[Desktop Entry]\nType=Application\nName=Test dialer\nExec=%s %%u\n"
+                "MimeType=x-scheme-handler/tel;x-scheme-handler/mailto;\n" % self.dialer,
+            "config/mimeapps.list": "[Default Applications]\nx-scheme-handler/tel=test-dialer.desktop\n"
+                                    "x-scheme-handler/mailto=test-dialer.desktop\n",
+        }
+        with TestSite() as site, Session(files=files) as session:
+            ready = site.wait_report("ready", timeout=40)
+            for address in ["tel:+79001234567", "mailto:anna@example.org", "x-unknown:thing",
+                            "data:text/html,<p>elsewhere", "file:///etc/hostname", "shell://elsewhere/"]:
+                with self.subTest(address=address):
+                    sent = site.run_script("location.href = %r; await new Promise((r) => setTimeout(r, 500));"
+                                           "return location.href;" % address)
+                    self.assertEqual(sent["value"], ready["href"], sent)
+            # The same document still answers: the hot keys' page is alive.
+            self.assertEqual(site.run_script("return document.title;")["value"], "test site")
+            self.assertFalse(os.path.exists(os.path.join(session.root, "home", "handed-over.txt")))
+            session.screenshot("scheme-ignored.png")
+            self.assertTrue(session.running())
 
 
 if __name__ == "__main__":
