@@ -42,9 +42,15 @@ Status create_directories(const std::filesystem::path& folder);
 // flushed and renamed over the old one, so a failed or interrupted write keeps the old file.
 Status replace_file(const std::filesystem::path& file, std::string_view bytes);
 
-// The whole content of an existing regular file. No link is followed and a file of another
-// user is refused, so the call is safe on a file in the shared temporary folder.
-Result<std::string> read_file(const std::filesystem::path& file);
+// The whole content of an existing regular file of at most max_bytes. No link is followed and
+// a file of another user is refused, so the call is safe on a file in the shared temporary
+// folder. A larger file fails without being read.
+Result<std::string> read_file(const std::filesystem::path& file, std::size_t max_bytes);
+
+// Creates an empty file under a name that nothing has yet (no link is followed, nothing is
+// replaced); name_taken when something of that name exists.
+enum class NewFile { created, name_taken };
+Result<NewFile> create_new_file(const std::filesystem::path& file);
 
 class Thread {
 public:

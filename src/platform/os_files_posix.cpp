@@ -127,25 +127,43 @@ Status replace_file(const std::filesystem::path& file, std::string_view bytes) {
     return {};
 }
 
-Result<std::string> read_file(const std::filesystem::path& file) {
+Result<std::string> read_file(const std::filesystem::path& file, std::size_t max_bytes) {
     Descriptor descriptor(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     if (descriptor.get() < 0) return std::unexpected(os_failure(errno).error());
     const auto size = check_own_regular_file(descriptor.get());
     if (!size) return std::unexpected(size.error());
+    const auto too_large = [&] { return fail("the file is larger than " + std::to_string(max_bytes) + " bytes"); };
+    if (*size > max_bytes) return too_large();
 
+    // The size is only what the file held at the open: one that grows meanwhile is read no
+    // further than one byte beyond the bound.
     std::string content;
     content.reserve(*size);
     char buffer[64 * 1024];
     while (true) {
-        const auto count = ::read(descriptor.get(), buffer, sizeof buffer);
+        const std::size_t left = max_bytes - content.size();
+        const std::size_t wanted = left >= sizeof buffer ? sizeof buffer : left + 1;
+        const auto count = ::read(descriptor.get(), buffer, wanted);
         if (count < 0) {
             if (errno == EINTR) continue;
             return std::unexpected(os_failure(errno).error());
         }
         if (count == 0) break;
         content.append(buffer, static_cast<std::size_t>(count));
+        if (content.size() > max_bytes) return too_large();
     }
     return content;
+}
+
+Result<NewFile> create_new_file(const std::filesystem::path& file) {
+    // 0666 before the umask, as every program that saves the user's files does.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == EEXIST) return NewFile::name_taken;
+        return std::unexpected(os_failure(errno).error());
+    }
+    ::close(fd);
+    return NewFile::created;
 }
 
 }  // namespace brivelta::platform::os

@@ -118,7 +118,7 @@ Status replace_file(const std::filesystem::path& file, std::string_view bytes) {
     return status;
 }
 
-Result<std::string> read_file(const std::filesystem::path& file) {
+Result<std::string> read_file(const std::filesystem::path& file, std::size_t max_bytes) {
     Handle handle(::CreateFileW(file.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle.valid()) return last_error();
@@ -126,19 +126,37 @@ Result<std::string> read_file(const std::filesystem::path& file) {
     if (::GetFileType(handle.get()) != FILE_TYPE_DISK) return fail("not a regular file");
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(handle.get(), &size)) return last_error();
+    const auto too_large = [&] { return fail("the file is larger than " + std::to_string(max_bytes) + " bytes"); };
+    if (static_cast<unsigned long long>(size.QuadPart) > max_bytes) return too_large();
 
+    // A file that grows meanwhile is read no further than one byte beyond the bound.
     std::string content;
     content.reserve(static_cast<std::size_t>(size.QuadPart));
     std::vector<char> buffer(64 * 1024);
     while (true) {
+        const std::size_t left = max_bytes - content.size();
+        const std::size_t wanted = left >= buffer.size() ? buffer.size() : left + 1;
         DWORD count = 0;
-        if (!::ReadFile(handle.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &count, nullptr)) {
+        if (!::ReadFile(handle.get(), buffer.data(), static_cast<DWORD>(wanted), &count, nullptr)) {
             return last_error();
         }
         if (count == 0) break;
         content.append(buffer.data(), count);
+        if (content.size() > max_bytes) return too_large();
     }
     return content;
+}
+
+Result<NewFile> create_new_file(const std::filesystem::path& file) {
+    const HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return NewFile::name_taken;
+        return fail(error_text(static_cast<int>(error)));
+    }
+    ::CloseHandle(handle);
+    return NewFile::created;
 }
 
 }  // namespace brivelta::platform::os

@@ -2,6 +2,7 @@
 #include "platform/panic.hpp"
 #include "snapshot/snapshot_commands.hpp"
 #include "snapshot/snapshot_path.hpp"
+#include "snapshot/snapshot_size.hpp"
 #include "snapshot/utf8.hpp"
 
 namespace brivelta::snapshot {
@@ -9,8 +10,9 @@ namespace brivelta::snapshot {
 void load_snapshot(platform::Invocation& invocation) {
     if (invocation.app == nullptr) platform::panic("a command reached the dispatcher without its application");
 
-    // The page cannot act on why a snapshot is unreadable: every failure is "none saved".
-    auto text = platform::os::read_file(snapshot_path(*invocation.app));
+    // The page cannot act on why a snapshot is unreadable: every failure is "none saved". A
+    // file beyond the bound is no snapshot of this program and is not read at all.
+    auto text = platform::os::read_file(snapshot_path(*invocation.app), kSnapshotMaxBytes);
     if (!text || !is_valid_utf8(*text)) {
         invocation.responder.resolve(nullptr);
         return;

@@ -1,8 +1,11 @@
+#include <string>
+
 #include "platform/os.hpp"
 #include "platform/panic.hpp"
 #include "shell/log.hpp"
 #include "snapshot/snapshot_commands.hpp"
 #include "snapshot/snapshot_path.hpp"
+#include "snapshot/snapshot_size.hpp"
 #include "snapshot/string_argument.hpp"
 
 namespace brivelta::snapshot {
@@ -14,6 +17,15 @@ void save_snapshot(platform::Invocation& invocation) {
         return;
     }
     if (invocation.app == nullptr) platform::panic("a command reached the dispatcher without its application");
+
+    // Refused before anything is touched, so the previous snapshot stays as it was.
+    if (text->size() > kSnapshotMaxBytes) {
+        const std::string error = "the snapshot is " + std::to_string(text->size()) +
+                                  " bytes, more than the limit of " + std::to_string(kSnapshotMaxBytes) + " bytes";
+        shell::append_log_line("снимок не записан: " + error);
+        invocation.responder.reject(error);
+        return;
+    }
 
     const auto file = snapshot_path(*invocation.app);
     // A folder that cannot be made shows up as the write's own failure just below.

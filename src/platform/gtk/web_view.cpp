@@ -2,9 +2,11 @@
 
 #include "context/page_api_scripts.hpp"
 #include "platform/gtk/command_bridge.hpp"
+#include "platform/gtk/download_watch.hpp"
 #include "platform/gtk/gtk_app.hpp"
 #include "platform/gtk/local_scheme.hpp"
 #include "platform/gtk/trampoline.hpp"
+#include "platform/gtk/web_policy.hpp"
 #include "platform/os.hpp"
 
 namespace brivelta::platform::gtk {
@@ -68,6 +70,7 @@ Result<WebKitWebContext*> create_web_context(GtkApp& app) {
     WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
     register_local_scheme(web_context, app);
+    watch_downloads(web_context);
     return web_context;
 }
 
@@ -124,6 +127,7 @@ Result<std::shared_ptr<GtkMainWindow>> build_main_window(GtkApp& app, const cont
     g_object_unref(content);  // the web view holds it
     if (!connected) return std::unexpected(connected.error());
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
+    watch_navigation(view);
     gtk_widget_show(GTK_WIDGET(view));
     window->attach(webview);
     webkit_web_view_load_uri(view, first_address(spec.url).c_str());

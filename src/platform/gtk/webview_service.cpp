@@ -1,5 +1,5 @@
 // The webview service: the web views by label, their place and size in their window, and the
-// engine's inspector.
+// engine's inspector (in development builds only).
 
 #include <gtk/gtk.h>
 
@@ -37,7 +37,7 @@ int scale_of(const GtkWebview& view) { return gtk_widget_get_scale_factor(GTK_WI
 
 }  // namespace
 
-std::unique_ptr<Service> create_webview_service(GtkApp& app) {
+std::unique_ptr<Service> create_webview_service(GtkApp& app, bool developer_tools) {
     std::map<std::string, TableService::Command, std::less<>> commands{
         {"get_all_webviews", [&app](Args) -> Result<Json> {
              Json all = Json::array();
@@ -61,7 +61,9 @@ std::unique_ptr<Service> create_webview_service(GtkApp& app) {
              const int scale = scale_of(**view);
              return Json{{"width", at.width * scale}, {"height", at.height * scale}};
          }},
-        {"internal_toggle_devtools", [&app](Args call) -> Result<Json> {
+        {"internal_toggle_devtools", [&app, developer_tools](Args call) -> Result<Json> {
+             // The inspector reads and changes everything in the page, the site's data included.
+             if (!developer_tools) return fail("developer tools are only available in development builds");
              auto view = target_webview(app, call);
              if (!view) return std::unexpected(view.error());
              WebKitWebView* web_view = (*view)->view();

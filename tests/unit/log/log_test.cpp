@@ -112,9 +112,9 @@ TEST(Log, AMissingTemporaryFolderLosesTheEntrySilently) {
 // Another user can put anything under the log's name in a shared temporary folder: the entry
 // is dropped, nothing is followed, nothing blocks and nothing that is there changes.
 TEST(Log, ANameTakenByAnythingButOurOwnFileDropsTheEntry) {
-    enum class Kind { link_to_file, dangling_link, foreign_file, pipe, folder_of_that_name };
+    enum class Kind { link_to_file, dangling_link, foreign_file, pipe, folder_of_that_name, hard_link };
     for (const Kind kind : {Kind::link_to_file, Kind::dangling_link, Kind::foreign_file, Kind::pipe,
-                            Kind::folder_of_that_name}) {
+                            Kind::folder_of_that_name, Kind::hard_link}) {
         SCOPED_TRACE(static_cast<int>(kind));
         TestFolder folder;
         const fs::path log = folder.log_file();
@@ -140,6 +140,12 @@ TEST(Log, ANameTakenByAnythingButOurOwnFileDropsTheEntry) {
                 break;
             case Kind::folder_of_that_name:
                 fs::create_directory(log);
+                break;
+            case Kind::hard_link:
+                // The user's own file under a second name: owned by us and regular, yet not
+                // the log.
+                testing::write_bytes(target, "precious\n");
+                fs::create_hard_link(target, log);
                 break;
         }
         const auto child = run_in_child([] {
@@ -167,6 +173,10 @@ TEST(Log, ANameTakenByAnythingButOurOwnFileDropsTheEntry) {
                 break;
             case Kind::folder_of_that_name:
                 EXPECT_TRUE(fs::is_empty(log));
+                break;
+            case Kind::hard_link:
+                EXPECT_EQ(read_bytes(target), "precious\n");
+                EXPECT_EQ(fs::hard_link_count(log), 2u);
                 break;
         }
     }

@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <fstream>
 
+#include "platform/os.hpp"
 #include "snapshot/snapshot_commands.hpp"
 #include "snapshot/snapshot_path.hpp"
+#include "snapshot/snapshot_size.hpp"
 #include "support/recording_platform.hpp"
 #include "support/test_folder.hpp"
 
@@ -269,19 +272,59 @@ TEST_F(Snapshot, AWriteThatFailsPartWayKeepsThePreviousSnapshotAndLeavesNoTempor
     EXPECT_TRUE(strays(data_dir).empty());
 }
 
+TEST_F(Snapshot, ASaveBeyondTheSizeLimitIsRefusedLoggedAndKeepsThePreviousSnapshot) {
+    const std::string at_limit(snapshot::kSnapshotMaxBytes, 'a');
+    ASSERT_TRUE(save_text(at_limit).resolved);
+    EXPECT_EQ(load().value, at_limit);
+
+    const auto answer = save_text(std::string(snapshot::kSnapshotMaxBytes + 1, 'b'));
+    EXPECT_FALSE(answer.resolved);
+    const std::string error = "the snapshot is 8388609 bytes, more than the limit of 8388608 bytes";
+    EXPECT_EQ(answer.value, error);
+    EXPECT_EQ(log_messages(folder.log_file()), (std::vector<std::string>{"снимок не записан: " + error}));
+    EXPECT_EQ(read_bytes(file), at_limit);
+    EXPECT_TRUE(strays(data_dir).empty());
+}
+
+TEST_F(Snapshot, AFileBeyondTheSizeLimitLoadsAsNullWithoutBeingRead) {
+    fs::create_directories(data_dir);
+    // A sparse file of 1 GiB: reading it whole would take seconds and a gigabyte of memory.
+    {
+        std::ofstream out(file, std::ios::binary);
+        out.seekp((std::int64_t{1} << 30) - 1);
+        out.put('}');
+    }
+    ASSERT_EQ(fs::file_size(file), std::uintmax_t{1} << 30);
+    rusage before{};
+    ::getrusage(RUSAGE_SELF, &before);
+    EXPECT_TRUE(load().value.is_null());
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+    // The peak resident size grows by far less than the file's size (kilobytes here).
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);
+
+    // One byte over the limit is refused as well; at the limit it loads.
+    write_bytes(file, std::string(snapshot::kSnapshotMaxBytes + 1, '1'));
+    EXPECT_TRUE(load().value.is_null());
+    write_bytes(file, std::string(snapshot::kSnapshotMaxBytes, '1'));
+    EXPECT_EQ(load().value, std::string(snapshot::kSnapshotMaxBytes, '1'));
+    EXPECT_TRUE(log_messages(folder.log_file()).empty());
+}
+
 TEST_F(Snapshot, ASaveKilledHalfWayLeavesThePreviousSnapshotReadable) {
     const std::string previous = R"({"date":"2024-05-01"})";
     ASSERT_TRUE(save_text(previous).resolved);
 
     // Kill the child once its temporary file holds part of a large text; a child that
-    // finished first is tried again with a larger one.
+    // finished first is tried again with a larger one. Texts this large are beyond what a
+    // save accepts, so the child writes through the same file replacement the save uses.
     bool killed_mid_write = false;
     for (std::size_t size = std::size_t{64} << 20; size <= (std::size_t{256} << 20) && !killed_mid_write;
          size *= 2) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            platform.invoke("save_snapshot", Json{{"json", std::string(size, 'z')}});
+            (void)platform::os::replace_file(file, std::string(size, 'z'));
             ::_exit(0);
         }
         bool seen_partial = false;
