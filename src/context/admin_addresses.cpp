@@ -1,0 +1,8 @@
+#include "context/admin_addresses.hpp"
+
+namespace brivelta::context {
+
+// BRIVELTA_DEVELOPMENT_BUILD is 1 or 0, set for this file alone by the build from the option.
+AdminAddresses built_admin_addresses() { return admin_addresses(BRIVELTA_DEVELOPMENT_BUILD != 0); }
+
+}  // namespace brivelta::context
