@@ -67,8 +67,8 @@ struct AppContext {
 struct ContextInputs {
     std::string_view product_name = kProductName;
     std::string_view version_text = kVersionText;
-    std::string_view production_origin = kAdminProductionAddress;
-    std::string_view development_origin = kAdminDevelopmentAddress;
+    std::string_view production_origin = built_admin_addresses().production;
+    std::optional<std::string_view> development_origin = built_admin_addresses().development;
 };
 
 // Builds the context, taking over the asset table. A step that fails panics at call_site

@@ -2,6 +2,7 @@
 
 namespace brivelta::context {
 
+// BRIVELTA_DEVELOPMENT_BUILD is 1 or 0: the CMake option, as src/CMakeLists.txt passes it.
 bool is_development_build() { return BRIVELTA_DEVELOPMENT_BUILD != 0; }
 
 }  // namespace brivelta::context

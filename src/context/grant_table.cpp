@@ -55,6 +55,7 @@ Result<GrantTable> build_grant_table(const PermissionCatalogs& catalogs, const G
             keys.insert(command_key(family_word(command.catalog_key), command.command));
         }
     }
+    for (std::string_view command : kGrantedApplicationCommands) keys.emplace(command);
 
     GrantTable table;
     for (const std::string& key : keys) {
@@ -62,13 +63,15 @@ Result<GrantTable> build_grant_table(const PermissionCatalogs& catalogs, const G
         if (!local) return std::unexpected(local.error());
         auto production = make_remote_grant(origins.production);
         if (!production) return std::unexpected(production.error());
-        auto development = make_remote_grant(origins.development);
-        if (!development) return std::unexpected(development.error());
         std::vector<CommandGrant> grants;
         grants.reserve(3);
         grants.push_back(std::move(*local));
         grants.push_back(std::move(*production));
-        grants.push_back(std::move(*development));
+        if (origins.development) {
+            auto development = make_remote_grant(*origins.development);
+            if (!development) return std::unexpected(development.error());
+            grants.push_back(std::move(*development));
+        }
         table.emplace(key, std::move(grants));
     }
     return table;

@@ -1,7 +1,7 @@
 #pragma once
-// The grant table: for each built-in command key ("plugin:FAMILY|NAME"), the grants that let a
-// page call it. It is computed from the permission catalogues (the groups the program grants),
-// so the two cannot disagree.
+// The grant table: for each command key (a built-in "plugin:FAMILY|NAME" or an application
+// command's name), the grants that let a page call it. The built-in keys are computed from the
+// permission catalogues (the groups the program grants), so the two cannot disagree.
 
 #include <cstdint>
 #include <map>
@@ -58,14 +58,20 @@ inline constexpr GrantedPermission kGrantedPermissions[] = {
     {"notification", "default"},
 };
 
-// The origin texts of the two remote grants, in grant order.
+// The application's own commands that the administration site may call. It writes the offline
+// schedule ("save_snapshot"); reading it back is the start page's alone, and the start page's
+// calls need no grant while the application declares no permissions of its own.
+inline constexpr std::string_view kGrantedApplicationCommands[] = {"save_snapshot"};
+
+// The origin texts of the remote grants, in grant order; a build without the development
+// address has no development grant.
 struct GrantOriginTexts {
     std::string_view production;
-    std::string_view development;
+    std::optional<std::string_view> development;
 };
 
-// Every granted command, each with three grants: local, production, development, all for the
-// window "main". Fails when a pattern does not compile or a granted name is unknown.
+// Every granted command, each with the grants local, production and (when given) development,
+// all for the window "main". Fails when a pattern does not compile or a granted name is unknown.
 Result<GrantTable> build_grant_table(const PermissionCatalogs& catalogs,
                                      const GrantOriginTexts& origins);
 

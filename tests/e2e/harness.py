@@ -124,12 +124,14 @@ class Xvfb:
 class Session:
     """The program running under a display and a session bus of its own."""
 
-    def __init__(self, artifacts=None, extra_env=None, files=None):
+    def __init__(self, artifacts=None, extra_env=None, files=None, launcher=None):
         """files: {path relative to the session folder ("data/...", "home/..."): text or bytes},
-        written before the program starts."""
+        written before the program starts. launcher: a command line that starts the rest (the
+        session bus and the program) with the same environment, e.g. in a namespace of its own."""
         self.artifacts = artifacts or os.environ.get("BRIVELTA_ARTIFACTS") or tempfile.gettempdir()
         self.extra_env = extra_env or {}
         self.files = files or {}
+        self.launcher = list(launcher or [])
         self.root = None
         self.xvfb = None
         self.process = None
@@ -173,7 +175,7 @@ class Session:
             env.update(self.extra_env)
             self.stdout = open(os.path.join(self.root, "program.out"), "wb")
             self.process = subprocess.Popen(
-                ["dbus-run-session", "--config-file", config, "--", program_path()],
+                self.launcher + ["dbus-run-session", "--config-file", config, "--", program_path()],
                 env=env, stdout=self.stdout, stderr=subprocess.STDOUT, start_new_session=True)
             self.display = xdisplay.Display(self.xvfb.name)
         except BaseException:

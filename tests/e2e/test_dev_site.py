@@ -41,7 +41,7 @@ class DevelopmentSite(unittest.TestCase):
                     self.assertTrue(outcome["ok"], outcome)
                     self.assertEqual(outcome["value"], expected if expected is not None else "b")
 
-            refused = ["save_snapshot", "load_snapshot", "plugin:global-shortcut|register",
+            refused = ["load_snapshot", "plugin:global-shortcut|register",
                        "plugin:window|close", "plugin:app", "plugin:app|version|x"]
             for cmd in refused:
                 with self.subTest(cmd=cmd):

@@ -1,4 +1,5 @@
-// The table the build generated from ui/ must hold every file of ui/ unchanged.
+// The table the build generated from ui/ must hold every file of ui/, as this build serves it:
+// unchanged, but for the lines of the start page that only development builds keep.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,8 @@ namespace brivelta::context {
 namespace {
 
 const std::filesystem::path kUi = std::filesystem::path(BRIVELTA_SOURCE_DIR) / "ui";
+const std::filesystem::path kServedUi = std::filesystem::path(BRIVELTA_BINARY_DIR) / "ui" /
+    (BRIVELTA_DEVELOPMENT_ADDRESS_OPTION ? "with-development-address" : "without-development-address");
 
 std::string read_file(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -52,7 +55,7 @@ TEST(EmbeddedAssets, DecodeToTheFilesOfUi) {
     for (const auto& entry : table->iter_assets()) {
         const auto decoded = table->get_asset(entry.key);
         ASSERT_TRUE(decoded) << entry.key;
-        EXPECT_EQ(std::string(decoded->begin(), decoded->end()), read_file(kUi / std::string(entry.key.substr(1))))
+        EXPECT_EQ(std::string(decoded->begin(), decoded->end()), read_file(kServedUi / std::string(entry.key.substr(1))))
             << entry.key;
         EXPECT_TRUE(table->asset_csp_hashes(entry.key).empty());
     }
@@ -72,12 +75,12 @@ TEST(EmbeddedAssets, LocalOriginServesStartPageAndLogo) {
         EXPECT_EQ(root->key, "/index.html");
         EXPECT_EQ(root->content_type, "text/html");
         EXPECT_EQ(root->status, 200);
-        EXPECT_EQ(std::string(root->body.begin(), root->body.end()), read_file(kUi / "index.html"));
+        EXPECT_EQ(std::string(root->body.begin(), root->body.end()), read_file(kServedUi / "index.html"));
 
         const auto logo = serve_local_request(*table, std::string(origin) + "/logo.svg?v=2#mark");
         ASSERT_TRUE(logo) << origin;
         EXPECT_EQ(logo->content_type, "image/svg+xml");
-        EXPECT_EQ(std::string(logo->body.begin(), logo->body.end()), read_file(kUi / "logo.svg"));
+        EXPECT_EQ(std::string(logo->body.begin(), logo->body.end()), read_file(kServedUi / "logo.svg"));
     }
 }
 

@@ -99,21 +99,26 @@ const PageRow kRemotePages[] = {
     {"not a url", false, "no scheme"},
 };
 
+// The site's snapshot command is granted by the same data as the built-in commands, so the
+// same origins, and only they, reach it.
 TEST_F(AdmissionRule, RemotePagesAreAdmittedOnlyByTheirExactOrigin) {
-    for (std::string_view local_text : kLocalOrigins) {
-        const Origin local_origin = local(local_text);
-        for (const PageRow& row : kRemotePages) {
-            SCOPED_TRACE(std::string(local_text) + " | " + std::string(row.page) + " | " + std::string(row.why));
-            Admission result = admit(kNotify, row.page, local_origin);
-            if (row.admitted) {
-                ASSERT_TRUE(std::holds_alternative<Admitted>(result));
-                const auto& admitted = std::get<Admitted>(result);
-                ASSERT_TRUE(admitted.grants.has_value());
-                ASSERT_EQ(admitted.grants->size(), 1u);
-                EXPECT_FALSE(admitted.grants->front().origin.is_local());
-            } else {
-                ASSERT_TRUE(std::holds_alternative<Refused>(result));
-                EXPECT_EQ(std::get<Refused>(result).message, "Command plugin:notification|notify not allowed by ACL");
+    for (std::string_view command : {kNotify, std::string_view("save_snapshot")}) {
+        for (std::string_view local_text : kLocalOrigins) {
+            const Origin local_origin = local(local_text);
+            for (const PageRow& row : kRemotePages) {
+                SCOPED_TRACE(std::string(command) + " | " + std::string(local_text) + " | " + std::string(row.page) +
+                             " | " + std::string(row.why));
+                Admission result = admit(command, row.page, local_origin);
+                if (row.admitted) {
+                    ASSERT_TRUE(std::holds_alternative<Admitted>(result));
+                    const auto& admitted = std::get<Admitted>(result);
+                    ASSERT_TRUE(admitted.grants.has_value());
+                    ASSERT_EQ(admitted.grants->size(), 1u);
+                    EXPECT_FALSE(admitted.grants->front().origin.is_local());
+                } else {
+                    ASSERT_TRUE(std::holds_alternative<Refused>(result));
+                    EXPECT_EQ(std::get<Refused>(result).message, "Command " + std::string(command) + " not allowed by ACL");
+                }
             }
         }
     }
@@ -150,9 +155,9 @@ TEST_F(AdmissionRule, OnlyTheExactLocalOriginIsLocal) {
     for (const LocalRow& row : kLocalPages) {
         SCOPED_TRACE(std::string(row.local_origin) + " | " + std::string(row.page));
         const Origin local_origin = local(row.local_origin);
-        // An application command from a local page needs no grant; from any other page it is
-        // refused, which makes it a probe for "local".
-        Admission app = admit("save_snapshot", row.page, local_origin);
+        // An application command without grants needs none from a local page; from any other
+        // page it is refused, which makes it a probe for "local".
+        Admission app = admit("load_snapshot", row.page, local_origin);
         EXPECT_EQ(std::holds_alternative<Admitted>(app), row.local);
         Admission built_in = admit(kNotify, row.page, local_origin);
         ASSERT_EQ(std::holds_alternative<Admitted>(built_in), row.local);
@@ -174,7 +179,7 @@ TEST_F(AdmissionRule, ConfigurationTable) {
         {"plugin:app|shell_version", {true, true, true, false}},
         {"plugin:global-shortcut|register", {false, false, false, false}},
         {"plugin:global-shortcut|unregister_all", {false, false, false, false}},
-        {"save_snapshot", {true, false, false, false}},
+        {"save_snapshot", {true, true, true, false}},
         {"load_snapshot", {true, false, false, false}},
         {"no_such_command", {true, false, false, false}},
         {"plugin:window|close", {false, false, false, false}},
@@ -218,6 +223,13 @@ TEST_F(AdmissionRule, AdmittedCallsCarryFamilyNameAndMatchingGrants) {
     EXPECT_EQ(application.name, "load_snapshot");
     EXPECT_FALSE(application.grants.has_value());
 
+    auto granted = std::get<Admitted>(admit("save_snapshot", "http://localhost:5173/calendar", local_origin));
+    EXPECT_EQ(granted.kind, CommandKind::application);
+    EXPECT_EQ(granted.name, "save_snapshot");
+    ASSERT_TRUE(granted.grants.has_value());
+    ASSERT_EQ(granted.grants->size(), 1u);
+    EXPECT_EQ(granted.grants->front().origin.remote->source_text(), kAdminDevelopmentAddress);
+
     auto channel = std::get<Admitted>(admit(kChannelFetchCommand, "https://example.com/", local_origin));
     EXPECT_EQ(channel.family, "__SHELL_CHANNEL__");
     EXPECT_EQ(channel.name, "fetch");
@@ -246,9 +258,12 @@ TEST_F(AdmissionRule, DeniedEntryOverridesItsGrantsForTheOriginItMatches) {
 
 TEST_F(AdmissionRule, DeclaredApplicationPermissionsRequireAGrantEvenLocally) {
     const Origin local_origin = local("shell://localhost");
-    Admission result = admit("save_snapshot", "shell://localhost/", local_origin, "main", /*app_acl_defined=*/true);
+    Admission result = admit("load_snapshot", "shell://localhost/", local_origin, "main", /*app_acl_defined=*/true);
     ASSERT_TRUE(std::holds_alternative<Refused>(result));
-    EXPECT_EQ(std::get<Refused>(result).message, "Command save_snapshot not allowed by ACL");
+    EXPECT_EQ(std::get<Refused>(result).message, "Command load_snapshot not allowed by ACL");
+    // "save_snapshot" carries a local grant of its own, like every key of the table.
+    EXPECT_TRUE(std::holds_alternative<Admitted>(
+        admit("save_snapshot", "shell://localhost/", local_origin, "main", /*app_acl_defined=*/true)));
 }
 
 TEST(AdmissionTexts, RefusalsAfterDispatch) {

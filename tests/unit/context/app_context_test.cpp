@@ -91,7 +91,7 @@ TEST(AppContext, HoldsTheProgramsConfiguration) {
     EXPECT_EQ(context.default_window_icon->rgba.data(), kDefaultWindowIconRgba.data());  // borrowed
 
     EXPECT_EQ(context.permission_catalogs.size(), 12u);
-    EXPECT_EQ(context.grant_table.size(), 110u);
+    EXPECT_EQ(context.grant_table.size(), 111u);  // 110 built-in commands and "save_snapshot"
     EXPECT_TRUE(context.denied_table.empty());
     EXPECT_TRUE(context.command_scopes.empty());
     EXPECT_TRUE(context.global_scopes.empty());
@@ -105,7 +105,7 @@ TEST(AppContext, HoldsTheProgramsConfiguration) {
     // Moving hands everything over.
     AppContext moved = std::move(context);
     EXPECT_EQ(moved.assets.get(), given);
-    EXPECT_EQ(moved.grant_table.size(), 110u);
+    EXPECT_EQ(moved.grant_table.size(), 111u);
 }
 
 TEST(AppContext, MainWindowDefinition) {
@@ -144,6 +144,20 @@ TEST(AppContext, MainWindowDefinition) {
     EXPECT_EQ(five_reset.center, left_out.center);
     EXPECT_EQ(five_reset.visible, left_out.visible);
     EXPECT_EQ(five_reset.focus, left_out.focus);
+}
+
+TEST(AppContext, GrantsTheDevelopmentOriginOnlyWhenTheBuildKnowsIt) {
+    const AppContext built = build_app_context(empty_assets(), std::source_location::current());
+    EXPECT_EQ(built.grant_table.at("plugin:app|version").size(), BRIVELTA_DEVELOPMENT_ADDRESS_OPTION ? 3u : 2u);
+
+    ContextInputs without;
+    without.development_origin = std::nullopt;
+    const AppContext release = build_app_context_from(without, empty_assets(), std::source_location::current());
+    EXPECT_EQ(release.grant_table.size(), 111u);
+    for (const auto& [key, grants] : release.grant_table) {
+        ASSERT_EQ(grants.size(), 2u) << key;
+        EXPECT_EQ(grants[1].origin.remote->source_text(), kAdminProductionAddress) << key;
+    }
 }
 
 TEST(AppContext, ProductNameReachesAllThreePlaces) {

@@ -11,8 +11,9 @@
 namespace brivelta::context {
 namespace {
 
-GrantTable program_table() {
-    auto table = build_grant_table(build_permission_catalogs(), {kAdminProductionAddress, kAdminDevelopmentAddress});
+GrantTable program_table(bool development_build = true) {
+    const AdminAddresses addresses = admin_addresses(development_build);
+    auto table = build_grant_table(build_permission_catalogs(), {addresses.production, addresses.development});
     EXPECT_TRUE(table.has_value()) << table.error().text;
     return table.value_or(GrantTable{});
 }
@@ -54,36 +55,42 @@ std::vector<std::string> listed_keys() {
     return keys;
 }
 
-TEST(GrantTable, IsTheExpansionOfTheGrantedGroupsInKeyOrder) {
-    const GrantTable table = program_table();
-    std::vector<std::string> keys;
-    for (const auto& [key, grants] : table) keys.push_back(key);
-    const std::vector<std::string> listed = listed_keys();
-    EXPECT_EQ(listed.size(), 110u);
-    EXPECT_EQ(keys, listed);  // same keys, and the listed order is byte order
-    EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end()));
-    for (const auto& key : keys) {
-        EXPECT_TRUE(key.starts_with("plugin:")) << key;
-        EXPECT_EQ(key.find("global-shortcut"), std::string::npos) << key;
+TEST(GrantTable, IsTheExpansionOfTheGrantedGroupsThenTheSitesSnapshotCommandInKeyOrder) {
+    for (bool development_build : {true, false}) {
+        SCOPED_TRACE(development_build ? "development build" : "release build");
+        const GrantTable table = program_table(development_build);
+        std::vector<std::string> keys;
+        for (const auto& [key, grants] : table) keys.push_back(key);
+        std::vector<std::string> listed = listed_keys();
+        EXPECT_EQ(listed.size(), 110u);
+        EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end()));
+        for (const auto& key : listed) EXPECT_EQ(key.find("global-shortcut"), std::string::npos) << key;
+        // The one application command sorts after every "plugin:" key; "load_snapshot" has none.
+        listed.push_back("save_snapshot");
+        EXPECT_EQ(keys, listed);  // same keys, and the listed order is byte order
     }
 }
 
-TEST(GrantTable, EveryKeyHasLocalProductionDevelopmentForMain) {
-    for (const auto& [key, grants] : program_table()) {
-        SCOPED_TRACE(key);
-        ASSERT_EQ(grants.size(), 3u);
-        EXPECT_TRUE(grants[0].origin.is_local());
-        ASSERT_FALSE(grants[1].origin.is_local());
-        ASSERT_FALSE(grants[2].origin.is_local());
-        EXPECT_EQ(grants[1].origin.remote->source_text(), kAdminProductionAddress);
-        EXPECT_EQ(grants[1].origin.remote->origin().serialize(), "https://admin.brivelta.ru");
-        EXPECT_EQ(grants[2].origin.remote->source_text(), kAdminDevelopmentAddress);
-        EXPECT_EQ(grants[2].origin.remote->origin(), (Origin{"http", "localhost", 5173}));
-        for (const CommandGrant& grant : grants) {
-            ASSERT_EQ(grant.window_patterns.size(), 1u);
-            EXPECT_EQ(grant.window_patterns[0].text(), "main");
-            EXPECT_TRUE(grant.webview_patterns.empty());
-            EXPECT_FALSE(grant.scope_id.has_value());
+TEST(GrantTable, EveryKeyHasLocalProductionAndInDevelopmentBuildsDevelopmentForMain) {
+    for (bool development_build : {true, false}) {
+        for (const auto& [key, grants] : program_table(development_build)) {
+            SCOPED_TRACE(key + (development_build ? " (development build)" : " (release build)"));
+            ASSERT_EQ(grants.size(), development_build ? 3u : 2u);
+            EXPECT_TRUE(grants[0].origin.is_local());
+            ASSERT_FALSE(grants[1].origin.is_local());
+            EXPECT_EQ(grants[1].origin.remote->source_text(), kAdminProductionAddress);
+            EXPECT_EQ(grants[1].origin.remote->origin().serialize(), "https://admin.brivelta.ru");
+            if (development_build) {
+                ASSERT_FALSE(grants[2].origin.is_local());
+                EXPECT_EQ(grants[2].origin.remote->source_text(), kAdminDevelopmentAddress);
+                EXPECT_EQ(grants[2].origin.remote->origin(), (Origin{"http", "localhost", 5173}));
+            }
+            for (const CommandGrant& grant : grants) {
+                ASSERT_EQ(grant.window_patterns.size(), 1u);
+                EXPECT_EQ(grant.window_patterns[0].text(), "main");
+                EXPECT_TRUE(grant.webview_patterns.empty());
+                EXPECT_FALSE(grant.scope_id.has_value());
+            }
         }
     }
 }
@@ -96,6 +103,9 @@ TEST(GrantTable, UnknownGrantedNameOrBadOriginFails) {
     auto bad = build_grant_table(build_permission_catalogs(), {"https://admin.brivelta.ru/*", kAdminDevelopmentAddress});
     ASSERT_FALSE(bad.has_value());
     EXPECT_NE(bad.error().text.find("https://admin.brivelta.ru/*"), std::string::npos);
+    auto bad_development = build_grant_table(build_permission_catalogs(), {kAdminProductionAddress, "http://localhost:*"});
+    ASSERT_FALSE(bad_development.has_value());
+    EXPECT_NE(bad_development.error().text.find("http://localhost:*"), std::string::npos);
 }
 
 TEST(OriginPattern, OnlyLiteralOriginsCompile) {

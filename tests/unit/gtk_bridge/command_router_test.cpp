@@ -111,7 +111,7 @@ TEST_F(RouterTest, RefusalsCarryTheAdmissionTexts) {
         std::string refusal;
     };
     const std::vector<Case> cases{
-        {"save_snapshot", "https://admin.brivelta.ru/calendar", "Command save_snapshot not allowed by ACL"},
+        {"save_snapshot", "http://127.0.0.1:5173/", "Command save_snapshot not allowed by ACL"},
         {"load_snapshot", "http://localhost:5173/", "Command load_snapshot not allowed by ACL"},
         {"plugin:global-shortcut|register", "shell://localhost/", "Command plugin:global-shortcut|register not allowed by ACL"},
         {"plugin:app|version", "http://127.0.0.1:5173/", "Command plugin:app|version not allowed by ACL"},
