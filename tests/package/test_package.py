@@ -100,8 +100,10 @@ class Installed(unittest.TestCase):
         self.assertEqual(group["Icon"], IDENTIFIER)
         self.assertEqual(group["StartupWMClass"], IDENTIFIER)
         self.assertIn("Office", group["Categories"].split(";"))
-        # Exec names a program that the installation put on the prefix's PATH folder.
-        self.assertEqual(group["Exec"].split()[0], PROGRAM)
+        # Exec names, by its name alone (the prefix's bin/ is on PATH), the installed program.
+        command = group["Exec"].split()[0]
+        self.assertEqual(command, PROGRAM)
+        self.assertTrue(os.access(self.installed(f"bin/{command}"), os.X_OK))
 
     def test_metainfo_is_valid_and_carries_the_programs_name_and_version(self):
         path = self.installed(f"share/metainfo/{IDENTIFIER}.metainfo.xml")
@@ -136,7 +138,7 @@ class Installed(unittest.TestCase):
         with open(os.path.join(SOURCE, "ui", "logo.svg"), "rb") as source:
             logo = ElementTree.fromstring(source.read())
         mark_colour = rgb(logo.find(f"{SVG}rect").get("fill"))
-        lettering_colour = rgb([p for p in logo.iter(f"{SVG}path")][-1].get("stroke"))
+        lettering_colour = rgb(list(logo.iter(f"{SVG}path"))[-1].get("stroke"))
         scalable = self.installed(f"share/icons/hicolor/scalable/apps/{IDENTIFIER}.svg")
         for size in ICON_SIZES:
             with self.subTest(size=size):
@@ -155,7 +157,7 @@ class Installed(unittest.TestCase):
 
     def test_installed_program_opens_its_window_with_the_identifier_as_class(self):
         os.environ["BRIVELTA_PROGRAM"] = self.installed(f"bin/{PROGRAM}")
-        with Session(artifacts=os.environ.get("BRIVELTA_ARTIFACTS")) as session:
+        with Session() as session:
             window = session.find_window(PRODUCT_NAME, timeout=30)
             wait_for(lambda: session.viewable(window), 10, what="the window to be shown")
             self.assertEqual(window.get_wm_class(), (IDENTIFIER, IDENTIFIER))
