@@ -15,6 +15,8 @@ PACKAGES=(
   # Windows cross build: compiler and resource compiler, Wine to run its tests, the icon's
   # renderer (python3-gi above with GdkPixbuf and its SVG loader)
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 gir1.2-gdkpixbuf-2.0 librsvg2-common
+  # Debian package and its checks: dpkg-shlibdeps, the desktop entry's and AppStream validators
+  dpkg-dev desktop-file-utils appstream
 )
 
 missing=()

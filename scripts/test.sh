@@ -27,3 +27,13 @@ cmake --build --preset windows -j "$jobs"
 echo "== windows tests"
 ctest --preset windows -j "$jobs"
 # --- end of the Windows cross build
+
+# --- The installed program: a release build of the program alone, installed into a scratch
+# folder, its desktop files validated, the installed program started, the Debian package made.
+echo "== package build"
+cmake --preset package >/dev/null
+cmake --build --preset package -j "$jobs"
+echo "== package tests"
+BRIVELTA_PACKAGE_BUILD=build/package BRIVELTA_ARTIFACTS=build/package/artifacts \
+  /usr/bin/python3 tests/package/test_package.py -v
+# --- end of the installed program

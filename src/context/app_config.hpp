@@ -10,13 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "context/product_identity.hpp"
 #include "context/window_spec.hpp"
 
 namespace brivelta::context {
 
-inline constexpr std::string_view kProductName = "Бривельта";
-inline constexpr std::string_view kVersionText = "0.1.0";
-inline constexpr std::string_view kIdentifier = "ru.brivelta.desktop";
 inline constexpr std::string_view kFrontendFolder = "../ui";
 
 // How pages reach the command bridge: directly, with no isolation frame in between.

@@ -16,6 +16,8 @@ class StartUp(unittest.TestCase):
             wait_for(lambda: session.viewable(window), 10, what="the window to be shown")
             self.assertEqual(len(session.windows_titled(TITLE)), 1)
             self.assertIn("запуск", session.log())
+            # The class the desktop entry's StartupWMClass names, so the task bar groups them.
+            self.assertEqual(window.get_wm_class(), ("ru.brivelta.desktop", "ru.brivelta.desktop"))
 
             geometry = session.geometry(window)
             self.assertEqual((geometry["width"], geometry["height"]), (1280, 860))

@@ -26,11 +26,17 @@ GtkApp::~GtkApp() {
 }
 
 Result<std::unique_ptr<GtkApp>> GtkApp::create(context::AppContext context, AppParts parts) {
+    // The identifier names the windows (WM_CLASS, the Wayland application id), so the task bar
+    // groups them with the desktop entry that says StartupWMClass=<identifier>. GDK reads the
+    // program name while it opens the display; the class it would derive from it is capitalised,
+    // so it is set explicitly, before any window exists.
+    if (!context.config.identifier.empty()) g_set_prgname(context.config.identifier.c_str());
     if (!gtk_init_check(nullptr, nullptr)) {
         const char* display = g_getenv("DISPLAY");
         return fail(std::string("cannot open the display") +
                     (display && *display ? std::string(" ") + display : std::string(" (DISPLAY is not set)")));
     }
+    if (!context.config.identifier.empty()) gdk_set_program_class(context.config.identifier.c_str());
     std::unique_ptr<GtkApp> app(
         new GtkApp(std::make_unique<context::AppContext>(std::move(context)), std::move(parts)));
     auto bridge = CommandBridge::create(*app);
