@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "context/app_context.hpp"
-#include "platform/os.hpp"
+#include "platform/os/os.hpp"
 #include "platform/panic.hpp"
 #include "shell/startup.hpp"
 

@@ -1,4 +1,4 @@
-#include "shell/log.hpp"
+#include "log/log.hpp"
 #include "shell/tray.hpp"
 
 namespace brivelta::shell {
@@ -20,7 +20,7 @@ Status setup_tray(platform::AppHandle& app) {
     spec.on_menu_event = on_tray_menu_event;
     if (auto built = app.build_tray(std::move(spec)); !built) return built;
 
-    append_log_line("окно и трей созданы");
+    log::append_log_line("окно и трей созданы");
     return {};
 }
 

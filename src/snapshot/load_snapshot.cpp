@@ -1,8 +1,8 @@
-#include "platform/os.hpp"
+#include "platform/os/os.hpp"
 #include "platform/panic.hpp"
 #include "snapshot/snapshot_commands.hpp"
 #include "snapshot/snapshot_path.hpp"
-#include "snapshot/utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace brivelta::snapshot {
 
@@ -11,7 +11,7 @@ void load_snapshot(platform::Invocation& invocation) {
 
     // The page cannot act on why a snapshot is unreadable: every failure is "none saved".
     auto text = platform::os::read_file(snapshot_path(*invocation.app));
-    if (!text || !is_valid_utf8(*text)) {
+    if (!text || !text::is_valid_utf8(*text)) {
         invocation.responder.resolve(nullptr);
         return;
     }

@@ -1,6 +1,6 @@
 #include "snapshot/snapshot_path.hpp"
 
-#include "platform/os.hpp"
+#include "platform/os/os.hpp"
 
 namespace brivelta::snapshot {
 
