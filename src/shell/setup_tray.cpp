@@ -4,9 +4,9 @@
 namespace brivelta::shell {
 
 Status setup_tray(platform::AppHandle& app) {
-    auto open = app.create_menu_item(tray_open_id, tray_open_text, true);
+    auto open = app.create_menu_item(kTrayOpenId, kTrayOpenText, true);
     if (!open) return std::unexpected(open.error());
-    auto quit = app.create_menu_item(tray_quit_id, tray_quit_text, true);
+    auto quit = app.create_menu_item(kTrayQuitId, kTrayQuitText, true);
     if (!quit) return std::unexpected(quit.error());
     auto menu = app.create_menu();
     if (!menu) return std::unexpected(menu.error());

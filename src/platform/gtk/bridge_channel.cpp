@@ -70,7 +70,7 @@ struct BridgeChannel::Connection {
 
 std::string webkit_post_call() {
     std::string post(page_scripts::bridge_post_webkit);
-    bridge::replace_all(post, "@HANDLER@", bridge_handler_name);
+    bridge::replace_all(post, "@HANDLER@", kBridgeHandlerName);
     return post;
 }
 
@@ -88,7 +88,7 @@ BridgeChannel::~BridgeChannel() {
 }
 
 Status BridgeChannel::connect(const std::shared_ptr<GtkWebview>& webview, WebKitUserContentManager* content) {
-    const std::string name(bridge_handler_name);
+    const std::string name(kBridgeHandlerName);
     if (!webkit_user_content_manager_register_script_message_handler_with_reply(content, name.c_str(), nullptr)) {
         return fail("cannot register the command bridge's message handler");
     }

@@ -17,7 +17,7 @@
 namespace brivelta::platform::gtk {
 
 // The name of the web view's script message handler that the bridge listens on.
-inline constexpr std::string_view bridge_handler_name = "brivelta";
+inline constexpr std::string_view kBridgeHandlerName = "brivelta";
 
 // WebKit's post call for the bridge script, naming the handler above.
 std::string webkit_post_call();

@@ -25,6 +25,20 @@ Json bundle_type() {
     return nullptr;
 }
 
+// register_listener and remove_listener: the event the call names joins or leaves the set.
+TableService::Command listener_change(std::shared_ptr<std::set<std::string>> listeners, bool joins) {
+    return [listeners = std::move(listeners), joins](const ServiceCall& call) -> Result<Json> {
+        auto event = CommandArguments(call).text("event");
+        if (!event) return std::unexpected(event.error());
+        if (joins) {
+            listeners->insert(*event);
+        } else {
+            listeners->erase(*event);
+        }
+        return nullptr;
+    };
+}
+
 }  // namespace
 
 std::unique_ptr<Service> create_app_service(AppHandle& app) {
@@ -37,20 +51,8 @@ std::unique_ptr<Service> create_app_service(AppHandle& app) {
         {"shell_version", [](Args) -> Result<Json> { return BRIVELTA_SHELL_VERSION; }},
         {"supports_multiple_windows", [](Args) -> Result<Json> { return true; }},
         {"bundle_type", [](Args) -> Result<Json> { return bundle_type(); }},
-        {"register_listener",
-         [listeners](Args call) -> Result<Json> {
-             auto event = CommandArguments(call).text("event");
-             if (!event) return std::unexpected(event.error());
-             listeners->insert(*event);
-             return nullptr;
-         }},
-        {"remove_listener",
-         [listeners](Args call) -> Result<Json> {
-             auto event = CommandArguments(call).text("event");
-             if (!event) return std::unexpected(event.error());
-             listeners->erase(*event);
-             return nullptr;
-         }},
+        {"register_listener", listener_change(listeners, true)},
+        {"remove_listener", listener_change(listeners, false)},
     };
     return std::make_unique<TableService>("app", std::move(commands));
 }

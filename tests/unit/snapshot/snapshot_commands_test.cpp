@@ -36,7 +36,7 @@ protected:
         std::error_code ignored;
         for (const auto& entry : fs::directory_iterator(where, ignored)) {
             const auto name = entry.path().filename().string();
-            if (name != snapshot::snapshot_file_name && name != "brivelta-desktop.log") names.push_back(name);
+            if (name != snapshot::kSnapshotFileName && name != "brivelta-desktop.log") names.push_back(name);
         }
         return names;
     }
