@@ -1,7 +1,7 @@
 #include "shell/startup.hpp"
 
-#include "platform/panic.hpp"
 #include "log/log.hpp"
+#include "platform/panic.hpp"
 #include "shell/tray.hpp"
 #include "snapshot/snapshot_commands.hpp"
 

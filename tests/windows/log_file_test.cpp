@@ -8,8 +8,8 @@
 #include <map>
 #include <regex>
 
-#include "platform/os/os.hpp"
 #include "log/log.hpp"
+#include "platform/os/os.hpp"
 #include "windows_support.hpp"
 
 using namespace brivelta::windows_test;

@@ -11,8 +11,8 @@
 #include <ctime>
 #include <regex>
 
-#include "platform/os/error_text_win32.hpp"
 #include "platform/os/clock_win32.hpp"
+#include "platform/os/error_text_win32.hpp"
 #include "platform/os/os.hpp"
 #include "platform/os/utf16_win32.hpp"
 #include "windows_support.hpp"

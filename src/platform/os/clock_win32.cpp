@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "platform/os/os.hpp"
 #include "platform/os/clock_win32.hpp"
+#include "platform/os/os.hpp"
 
 namespace brivelta::platform::os {
 

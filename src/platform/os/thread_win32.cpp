@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "platform/os/os.hpp"
-#include "platform/panic.hpp"
 #include "platform/os/utf16_win32.hpp"
+#include "platform/panic.hpp"
 
 namespace brivelta::platform::os {
 namespace {

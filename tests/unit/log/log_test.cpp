@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "log/log.hpp"
 #include "platform/os/os.hpp"
 #include "platform/panic.hpp"
-#include "log/log.hpp"
 #include "support/test_folder.hpp"
 
 namespace brivelta::log {
