@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/log.hpp"
+#include "log/log.hpp"
 
 namespace {
 
@@ -22,7 +22,7 @@ void append_log_line(benchmark::State& state) {
     const std::optional<std::string> saved = previous ? std::optional<std::string>(previous) : std::nullopt;
     ::setenv("TMPDIR", folder.c_str(), 1);
 
-    for (auto _ : state) brivelta::shell::append_log_line("окно и трей созданы");
+    for (auto _ : state) brivelta::log::append_log_line("окно и трей созданы");
 
     if (saved) {
         ::setenv("TMPDIR", saved->c_str(), 1);

@@ -12,13 +12,15 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "context/admin_addresses.hpp"
 #include "context/app_config.hpp"
 #include "context/grant_table.hpp"
 #include "context/package_facts.hpp"
 #include "context/page_api_scripts.hpp"
 #include "context/permission_catalogs.hpp"
-#include "platform/desktop.hpp"
+#include "platform/image.hpp"
 
 namespace brivelta::context {
 

@@ -4,10 +4,11 @@
 #include <cctype>
 #include <utility>
 
+#include "text/percent_decoding.hpp"
+#include "text/utf8.hpp"
+
 namespace brivelta::context {
 namespace {
-
-constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
 bool is_scheme_character(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '+' || c == '-' || c == '.';
@@ -29,84 +30,13 @@ std::string_view path_after_origin(std::string_view address) {
     return path_start == std::string_view::npos ? std::string_view() : rest.substr(path_start);
 }
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// "%" and two hex digits become that byte; any other "%" stays as it is.
-std::string percent_decode(std::string_view text) {
-    std::string bytes;
-    bytes.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
-            bytes.push_back(static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2])));
-            i += 2;
-        } else {
-            bytes.push_back(text[i]);
-        }
-    }
-    return bytes;
-}
-
-// The length of the well-formed UTF-8 sequence at the start of bytes, or of its longest
-// well-formed beginning as a negative number (at least -1), which one replacement character
-// stands for.
-int utf8_sequence_length(std::string_view bytes) {
-    const auto lead = static_cast<unsigned char>(bytes[0]);
-    if (lead < 0x80) return 1;
-    int length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-    } else {
-        return -1;
-    }
-    for (int i = 1; i < length; ++i) {
-        if (static_cast<std::size_t>(i) >= bytes.size()) return -i;
-        const auto next = static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]);
-        if (next < low || next > high) return -i;
-        low = 0x80;
-        high = 0xBF;
-    }
-    return length;
-}
-
-// Every ill-formed part of the bytes becomes one U+FFFD, as the web's decoders do.
-std::string utf8_with_replacements(std::string_view bytes) {
-    std::string text;
-    text.reserve(bytes.size());
-    while (!bytes.empty()) {
-        const int length = utf8_sequence_length(bytes);
-        if (length > 0) {
-            text.append(bytes.substr(0, static_cast<std::size_t>(length)));
-            bytes.remove_prefix(static_cast<std::size_t>(length));
-        } else {
-            text.append(kReplacementCharacter);
-            bytes.remove_prefix(static_cast<std::size_t>(-length));
-        }
-    }
-    return text;
-}
-
 // The request's path without query, fragment, origin, one trailing "/" and one leading "/",
 // percent-decoded; "index.html" for the root.
 std::string request_path(std::string_view address) {
     address = address.substr(0, address.find_first_of("?#"));
     std::string_view path = path_after_origin(address);
     if (path.ends_with('/')) path.remove_suffix(1);
-    std::string decoded = utf8_with_replacements(percent_decode(path));
+    std::string decoded = text::utf8_with_replacements(text::percent_decode(path));
     if (decoded.empty()) return "index.html";
     if (decoded.starts_with('/')) decoded.erase(0, 1);
     return decoded;

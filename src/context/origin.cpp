@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "text/percent_decoding.hpp"
+
 namespace brivelta::context {
 namespace {
 
@@ -290,16 +292,7 @@ HostResult parse_host(std::string_view text) {
         if (!address) return host_failure();
         return {serialize_ipv6(*address), std::nullopt};
     }
-    std::string domain;
-    domain.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && is_ascii_hex(text[i + 1]) && is_ascii_hex(text[i + 2])) {
-            domain.push_back(static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2])));
-            i += 2;
-        } else {
-            domain.push_back(text[i]);
-        }
-    }
+    std::string domain = text::percent_decode(text);
     // Beyond ASCII the standard maps the domain through IDNA, which this parser leaves out.
     for (char& c : domain) {
         if (static_cast<unsigned char>(c) >= 0x80) return host_unsupported();

@@ -1,7 +1,7 @@
 #pragma once
 // The scripts every page of the window receives to create __SHELL__: the page interface, the
 // hot-key interface and the notification interface, in this order. They are kept as .js
-// sources under src/context/page_api/ and embedded as constant texts at build time.
+// sources in src/page_scripts/, embedded as constant texts at build time.
 
 #include <array>
 #include <string_view>

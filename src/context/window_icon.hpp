@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/desktop.hpp"
+#include "platform/image.hpp"
 
 namespace brivelta::context {
 

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/hotkey.hpp"
+#include "platform/image.hpp"
 #include "platform/result.hpp"
 
 namespace brivelta::context {
@@ -27,13 +28,6 @@ struct AppContext;
 namespace brivelta::platform {
 
 using Json = nlohmann::json;
-
-// Borrowed pixels: whoever keeps an image beyond the call (the tray, a window) copies them.
-struct Image {
-    std::span<const std::uint8_t> rgba;  // row by row, 4 bytes a pixel
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-};
 
 class Webview;
 

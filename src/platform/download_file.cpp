@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/os.hpp"
+#include "platform/os/os.hpp"
 
 namespace brivelta::platform {
 namespace {

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "context/app_context.hpp"
-#include "platform/os.hpp"
+#include "platform/os/os.hpp"
 #include "platform/panic.hpp"
 #include "shell/startup.hpp"
 
@@ -12,7 +12,7 @@ namespace brivelta::shell {
 context::AppContext build_context_on_thread(const ContextBuild& build) {
     std::optional<context::AppContext> built;
     bool failed = false;
-    auto thread = platform::os::spawn_thread(context_thread_stack_bytes, "app-context", [&] {
+    auto thread = platform::os::spawn_thread(kContextThreadStackBytes, "app-context", [&] {
         try {
             // The hook has logged a panic on this thread before it unwinds to here.
             if (platform::catch_panic([&] { built.emplace(build()); })) failed = true;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "context/window_spec.hpp"
+
 namespace brivelta::shell {
 
 std::optional<MainWindow> main_window(platform::AppHandle& app) {
-    auto webview = app.webview(main_window_label);
+    auto webview = app.webview(context::kMainWindowLabel);
     if (!webview) return std::nullopt;
     auto window = webview->window();
     if (!window) return std::nullopt;

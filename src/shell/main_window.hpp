@@ -7,8 +7,6 @@
 
 namespace brivelta::shell {
 
-inline constexpr const char* main_window_label = "main";
-
 struct MainWindow {
     std::shared_ptr<platform::Window> window;
     std::shared_ptr<platform::Webview> webview;

@@ -8,7 +8,7 @@ namespace {
 
 // Parsed with the same parser as at registration, so the identifiers agree.
 std::optional<std::string_view> route_of(const platform::HotKey& hot_key) {
-    for (const auto& row : SHORTCUT_ROUTES) {
+    for (const auto& row : kShortcutRoutes) {
         auto parsed = platform::parse_accelerator(row.accelerator);
         if (parsed && *parsed == hot_key) return row.route;
     }

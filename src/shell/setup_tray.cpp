@@ -1,12 +1,12 @@
-#include "shell/log.hpp"
+#include "log/log.hpp"
 #include "shell/tray.hpp"
 
 namespace brivelta::shell {
 
 Status setup_tray(platform::AppHandle& app) {
-    auto open = app.create_menu_item(tray_open_id, tray_open_text, true);
+    auto open = app.create_menu_item(kTrayOpenId, kTrayOpenText, true);
     if (!open) return std::unexpected(open.error());
-    auto quit = app.create_menu_item(tray_quit_id, tray_quit_text, true);
+    auto quit = app.create_menu_item(kTrayQuitId, kTrayQuitText, true);
     if (!quit) return std::unexpected(quit.error());
     auto menu = app.create_menu();
     if (!menu) return std::unexpected(menu.error());
@@ -20,7 +20,7 @@ Status setup_tray(platform::AppHandle& app) {
     spec.on_menu_event = on_tray_menu_event;
     if (auto built = app.build_tray(std::move(spec)); !built) return built;
 
-    append_log_line("окно и трей созданы");
+    log::append_log_line("окно и трей созданы");
     return {};
 }
 

@@ -15,7 +15,7 @@ struct ShortcutRoute {
 };
 
 // Registered in this order at start-up and matched in this order on a press.
-inline constexpr std::array<ShortcutRoute, 5> SHORTCUT_ROUTES{{
+inline constexpr std::array<ShortcutRoute, 5> kShortcutRoutes{{
     {"CmdOrCtrl+N", "/calendar/new"},
     {"CmdOrCtrl+F", "/clients"},
     {"CmdOrCtrl+1", "/calendar"},

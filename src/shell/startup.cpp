@@ -1,7 +1,7 @@
 #include "shell/startup.hpp"
 
+#include "log/log.hpp"
 #include "platform/panic.hpp"
-#include "shell/log.hpp"
 #include "shell/tray.hpp"
 #include "snapshot/snapshot_commands.hpp"
 
@@ -10,8 +10,8 @@ namespace {
 
 int start_and_run(platform::Platform& platform, const StartupInputs& inputs) {
     // The hook comes first so that it covers every later failure, on any thread.
-    platform::set_panic_hook(panic_hook);
-    append_log_line("запуск");
+    platform::set_panic_hook(log::panic_hook);
+    log::append_log_line("запуск");
 
     auto builder = platform.create_builder();
     builder->set_command_handler(snapshot::dispatch_command);
@@ -26,7 +26,7 @@ int start_and_run(platform::Platform& platform, const StartupInputs& inputs) {
     auto app = builder->build(std::move(context));
     if (!app) {
         // Nothing is shown yet: the log line is all the user gets.
-        append_log_line("FATAL: не удалось запустить приложение: " + app.error().text);
+        log::append_log_line("FATAL: не удалось запустить приложение: " + app.error().text);
         return 1;
     }
     return (*app)->run();

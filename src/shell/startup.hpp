@@ -15,10 +15,10 @@ using ContextBuild = std::function<context::AppContext()>;
 
 struct StartupInputs {
     ContextBuild build_context;
-    std::span<const ShortcutRoute> shortcuts = SHORTCUT_ROUTES;
+    std::span<const ShortcutRoute> shortcuts = kShortcutRoutes;
 };
 
-inline constexpr std::size_t context_thread_stack_bytes = 8 * 1024 * 1024;
+inline constexpr std::size_t kContextThreadStackBytes = 8 * 1024 * 1024;
 
 // Runs start-up and then the event loop; returns the process's exit code: the loop's own
 // code, 1 when the application cannot be built, 101 after a panic on this thread. A panic in

@@ -7,10 +7,10 @@
 
 namespace brivelta::shell {
 
-inline constexpr const char* tray_open_id = "open";
-inline constexpr const char* tray_open_text = "Открыть Бривельта";
-inline constexpr const char* tray_quit_id = "quit";
-inline constexpr const char* tray_quit_text = "Выйти";
+inline constexpr const char* kTrayOpenId = "open";
+inline constexpr const char* kTrayOpenText = "Открыть Бривельта";
+inline constexpr const char* kTrayQuitId = "quit";
+inline constexpr const char* kTrayQuitText = "Выйти";
 
 // The setup step, run once after the main window exists: builds the tray menu and icon.
 // Any failure is returned unchanged and leaves no tray behind.

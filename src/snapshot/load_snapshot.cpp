@@ -1,9 +1,9 @@
-#include "platform/os.hpp"
+#include "platform/os/os.hpp"
 #include "platform/panic.hpp"
 #include "snapshot/snapshot_commands.hpp"
 #include "snapshot/snapshot_path.hpp"
 #include "snapshot/snapshot_size.hpp"
-#include "snapshot/utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace brivelta::snapshot {
 
@@ -13,7 +13,7 @@ void load_snapshot(platform::Invocation& invocation) {
     // The page cannot act on why a snapshot is unreadable: every failure is "none saved". A
     // file beyond the bound is no snapshot of this program and is not read at all.
     auto text = platform::os::read_file(snapshot_path(*invocation.app), kSnapshotMaxBytes);
-    if (!text || !is_valid_utf8(*text)) {
+    if (!text || !text::is_valid_utf8(*text)) {
         invocation.responder.resolve(nullptr);
         return;
     }

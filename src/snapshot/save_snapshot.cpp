@@ -1,17 +1,17 @@
 #include <string>
 
-#include "platform/os.hpp"
+#include "log/log.hpp"
+#include "platform/command_arguments.hpp"
+#include "platform/os/os.hpp"
 #include "platform/panic.hpp"
-#include "shell/log.hpp"
 #include "snapshot/snapshot_commands.hpp"
 #include "snapshot/snapshot_path.hpp"
 #include "snapshot/snapshot_size.hpp"
-#include "snapshot/string_argument.hpp"
 
 namespace brivelta::snapshot {
 
 void save_snapshot(platform::Invocation& invocation) {
-    auto text = string_argument(invocation, "json");
+    auto text = platform::CommandArguments(invocation).text("json");
     if (!text) {
         invocation.responder.reject(text.error().text);
         return;
@@ -22,7 +22,7 @@ void save_snapshot(platform::Invocation& invocation) {
     if (text->size() > kSnapshotMaxBytes) {
         const std::string error = "the snapshot is " + std::to_string(text->size()) +
                                   " bytes, more than the limit of " + std::to_string(kSnapshotMaxBytes) + " bytes";
-        shell::append_log_line("снимок не записан: " + error);
+        log::append_log_line("снимок не записан: " + error);
         invocation.responder.reject(error);
         return;
     }
@@ -34,7 +34,7 @@ void save_snapshot(platform::Invocation& invocation) {
     // Written beside the old file and renamed over it, so a failed or interrupted save keeps
     // the previous snapshot whole.
     if (auto written = platform::os::replace_file(file, *text); !written) {
-        shell::append_log_line("снимок не записан: " + written.error().text);
+        log::append_log_line("снимок не записан: " + written.error().text);
         invocation.responder.reject(written.error().text);
         return;
     }

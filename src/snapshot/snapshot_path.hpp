@@ -6,7 +6,7 @@
 
 namespace brivelta::snapshot {
 
-inline constexpr const char* snapshot_file_name = "offline-snapshot.json";
+inline constexpr const char* kSnapshotFileName = "offline-snapshot.json";
 
 // The snapshot file: in the application's data folder, or directly in the user's temporary
 // folder when the system names no data folder. Worked out anew on every call.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "context/admission.hpp"
 #include "context/app_context.hpp"
 #include "context/asset_table.hpp"
 #include "platform/panic.hpp"
@@ -313,7 +314,7 @@ Answer RecordingPlatform::invoke(std::string name,
     const bool known = state.command_handler && state.command_handler(invocation);
     if (!known) {
         if (answered) platform::panic("a declined command was answered");
-        return Answer{false, Json("Command " + name + " not found")};
+        return Answer{false, Json(context::command_not_found_text(name))};
     }
     if (!answered) platform::panic("a command was accepted but not answered");
     return answer;

@@ -8,7 +8,7 @@
 #include <regex>
 
 #include "context/app_config.hpp"
-#include "platform/utf16_win32.hpp"
+#include "platform/os/utf16_win32.hpp"
 #include "windows_support.hpp"
 
 using namespace brivelta::windows_test;

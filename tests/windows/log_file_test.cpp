@@ -8,12 +8,12 @@
 #include <map>
 #include <regex>
 
-#include "platform/os.hpp"
-#include "shell/log.hpp"
+#include "log/log.hpp"
+#include "platform/os/os.hpp"
 #include "windows_support.hpp"
 
 using namespace brivelta::windows_test;
-using brivelta::shell::append_log_line;
+using brivelta::log::append_log_line;
 
 namespace {
 

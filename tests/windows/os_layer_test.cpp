@@ -1,16 +1,20 @@
-// The Win32 operating-system layer: folders, clock, error texts, threads.
+// The Win32 operating-system layer: folders, clock, error texts, threads, random bytes and the
+// program's own file.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <array>
 #include <atomic>
+#include <cstdint>
+#include <span>
 #include <ctime>
 #include <regex>
 
-#include "platform/error_text_win32.hpp"
-#include "platform/os.hpp"
-#include "platform/os_clock_win32.hpp"
-#include "platform/utf16_win32.hpp"
+#include "platform/os/clock_win32.hpp"
+#include "platform/os/error_text_win32.hpp"
+#include "platform/os/os.hpp"
+#include "platform/os/utf16_win32.hpp"
 #include "windows_support.hpp"
 
 namespace os = brivelta::platform::os;
@@ -126,6 +130,22 @@ TEST(Utf16, RoundTripsAndRefusesLoneSurrogates) {
     EXPECT_EQ(win32::utf16_to_utf8(wide), text);
     const wchar_t low_alone[] = {0xDC00, L'x'};
     EXPECT_EQ(win32::utf16_to_utf8(std::wstring_view(low_alone, 2)), std::nullopt);
+}
+
+TEST(Random, FillsEveryByteAndDiffersBetweenDraws) {
+    std::array<std::uint8_t, 64> first{};
+    std::array<std::uint8_t, 64> second{};
+    ASSERT_TRUE(os::fill_random(first));
+    ASSERT_TRUE(os::fill_random(second));
+    EXPECT_NE(first, second);  // equal only with probability 2^-512
+    EXPECT_TRUE(os::fill_random(std::span<std::uint8_t>()));
+}
+
+TEST(Executable, IsTheRunningTestProgram) {
+    const auto self = os::executable_path();
+    ASSERT_TRUE(self) << self.error().text;
+    EXPECT_TRUE(self->is_absolute());
+    EXPECT_EQ(self->filename(), "windows_tests.exe");
 }
 
 TEST(Threads, StackReservationNameAndJoin) {

@@ -6,7 +6,7 @@
 
 #include <regex>
 
-#include "platform/os.hpp"
+#include "platform/os/os.hpp"
 #include "platform/panic.hpp"
 #include "snapshot/snapshot_commands.hpp"
 #include "windows_support.hpp"

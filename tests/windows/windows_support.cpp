@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "shell/log.hpp"
+#include "log/log.hpp"
 
 namespace brivelta::windows_test {
 
@@ -134,7 +134,7 @@ std::optional<int> run_child_mode(int argc, char** argv) {
     const bool started = ::WaitForSingleObject(go, 30000) == WAIT_OBJECT_0;
     ::CloseHandle(go);
     if (!started) return 3;
-    for (int i = 0; i < count; ++i) shell::append_log_line(tag + " " + std::to_string(i));
+    for (int i = 0; i < count; ++i) log::append_log_line(tag + " " + std::to_string(i));
     return 0;
 }
 

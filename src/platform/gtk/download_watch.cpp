@@ -11,8 +11,8 @@
 #include "platform/download_file.hpp"
 #include "platform/gtk/trampoline.hpp"
 #include "platform/gtk/web_policy.hpp"
-#include "platform/os.hpp"
-#include "shell/log.hpp"
+#include "platform/os/os.hpp"
+#include "log/log.hpp"
 
 namespace brivelta::platform::gtk {
 namespace {
@@ -52,7 +52,7 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpoin
         auto reserved = reserve_download_file(folder, suggested ? suggested : "");
         if (!reserved) {
             saving->failed = true;
-            shell::append_log_line("загрузка отменена: нет места для файла в " + folder.string() + ": " +
+            log::append_log_line("загрузка отменена: нет места для файла в " + folder.string() + ": " +
                                    reserved.error().text);
             webkit_download_cancel(download);
             return;
@@ -63,7 +63,7 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpoin
         gchar* uri = g_filename_to_uri(saving->file.c_str(), nullptr, &error);
         if (!uri) {
             saving->failed = true;
-            shell::append_log_line("загрузка отменена: " + saving->file.string() + ": " + error->message);
+            log::append_log_line("загрузка отменена: " + saving->file.string() + ": " + error->message);
             g_error_free(error);
             webkit_download_cancel(download);
             return;
@@ -81,14 +81,14 @@ void on_failed(WebKitDownload*, GError* error, gpointer data) {
         if (saving->failed) return;  // already logged
         saving->failed = true;
         const std::string file = saving->file.empty() ? std::string("(файл ещё не выбран)") : saving->file.string();
-        shell::append_log_line("загрузка не удалась: " + file + ": " + (error ? error->message : "ошибка"));
+        log::append_log_line("загрузка не удалась: " + file + ": " + (error ? error->message : "ошибка"));
     });
 }
 
 void on_finished(WebKitDownload*, gpointer data) {
     auto* saving = static_cast<Saving*>(data);
     guarded([&] {
-        if (!saving->failed) shell::append_log_line("загрузка сохранена: " + saving->file.string());
+        if (!saving->failed) log::append_log_line("загрузка сохранена: " + saving->file.string());
     });
 }
 
@@ -113,11 +113,11 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) 
                 return;
             }
             case context::DownloadVerdict::not_admin_site:
-                shell::append_log_line("загрузка отменена: страница " + origin_text(document.c_str()) +
+                log::append_log_line("загрузка отменена: страница " + origin_text(document.c_str()) +
                                        " не сайт администрирования (файл с " + origin_text(address) + ")");
                 break;
             case context::DownloadVerdict::foreign_source:
-                shell::append_log_line("загрузка отменена: файл с " + origin_text(address) +
+                log::append_log_line("загрузка отменена: файл с " + origin_text(address) +
                                        " не от страницы " + origin_text(document.c_str()));
                 break;
         }

@@ -4,13 +4,15 @@
 
 #include "context/asset_table.hpp"
 
-#include "platform/gtk/builtin_services.hpp"
-#include "platform/gtk/command_bridge.hpp"
+#include "platform/gtk/bridge_channel.hpp"
 #include "platform/gtk/event_loop.hpp"
+#include "platform/gtk/gtk_services.hpp"
+#include "platform/gtk/local_scheme.hpp"
 #include "platform/gtk/tray_icon.hpp"
 #include "platform/gtk/trampoline.hpp"
-#include "platform/gtk/web_view.hpp"
-#include "platform/os.hpp"
+#include "platform/gtk/web_context.hpp"
+#include "platform/gtk/window_builder.hpp"
+#include "platform/os/os.hpp"
 #include "platform/panic.hpp"
 
 namespace brivelta::platform::gtk {
@@ -21,6 +23,7 @@ GtkApp::GtkApp(std::unique_ptr<context::AppContext> context, AppParts parts)
 GtkApp::~GtkApp() {
     tray_.reset();
     windows_.clear();
+    bridge_channel_.reset();
     bridge_.reset();
     if (web_context_) g_object_unref(web_context_);
 }
@@ -39,25 +42,17 @@ Result<std::unique_ptr<GtkApp>> GtkApp::create(context::AppContext context, AppP
     if (!context.config.identifier.empty()) gdk_set_program_class(context.config.identifier.c_str());
     std::unique_ptr<GtkApp> app(
         new GtkApp(std::make_unique<context::AppContext>(std::move(context)), std::move(parts)));
-    auto bridge = CommandBridge::create(*app);
+    app->services_ = services::ServiceRegistry(create_builtin_services(*app), std::move(app->parts_.services));
+    static const context::Origin local = *context::local_origin_of(kLocalOrigin);
+    auto bridge = bridge::CommandBridge::create(
+        *app, app->parts_.command_handler,
+        [services = &app->services_](std::string_view family) { return services->find(family); }, local,
+        webkit_post_call());
     if (!bridge) return std::unexpected(bridge.error());
     app->bridge_ = std::move(*bridge);
-    app->builtin_services_ = create_builtin_services(*app);
-    for (auto& service : app->builtin_services_) app->services_by_family_[std::string(service->name())] = service.get();
-    // A service the program adds under a built-in family word takes that family over.
-    for (auto& service : app->parts_.services) app->services_by_family_[std::string(service->name())] = service.get();
-    if (auto status = app->setup_services(); !status) return std::unexpected(status.error());
+    app->bridge_channel_ = std::make_unique<BridgeChannel>(*app->bridge_);
+    if (auto status = app->services_.setup(*app); !status) return std::unexpected(status.error());
     return app;
-}
-
-Status GtkApp::setup_services() {
-    for (auto& service : parts_.services) {
-        if (auto status = service->setup(*this); !status) {
-            return fail("failed to initialize plugin `" + std::string(service->name()) + "`: " +
-                        status.error().text);
-        }
-    }
-    return {};
 }
 
 int GtkApp::run() {
@@ -90,15 +85,15 @@ void GtkApp::first_event() {
     }
 }
 
-Result<std::shared_ptr<GtkMainWindow>> GtkApp::create_window(const context::WindowSpec& spec) {
+Result<std::shared_ptr<GtkAppWindow>> GtkApp::create_window(const context::WindowSpec& spec) {
     if (!web_context_) {
         auto web_context = create_web_context(*this);
         if (!web_context) return std::unexpected(web_context.error());
         web_context_ = *web_context;
     }
-    auto window = build_main_window(*this, spec, web_context_, *bridge_);
+    auto window = build_app_window(*this, spec, web_context_, *bridge_channel_);
     if (!window) return window;
-    (*window)->on_close_request([this](GtkMainWindow& closing) { on_close_request(closing); });
+    (*window)->on_close_request([this](GtkAppWindow& closing) { on_close_request(closing); });
     windows_.push_back(*window);
     if (spec.visible) {
         gtk_widget_show(GTK_WIDGET((*window)->gtk()));
@@ -107,7 +102,7 @@ Result<std::shared_ptr<GtkMainWindow>> GtkApp::create_window(const context::Wind
     return window;
 }
 
-void GtkApp::on_close_request(GtkMainWindow& window) {
+void GtkApp::on_close_request(GtkAppWindow& window) {
     WindowEvent event(WindowEventKind::close_requested);
     for (const auto& handler : parts_.window_event_handlers) handler(window, event);
     if (event.close_prevented()) return;
@@ -120,7 +115,7 @@ void GtkApp::on_close_request(GtkMainWindow& window) {
     if (windows_.empty()) event_loop::request_end(0);
 }
 
-std::shared_ptr<GtkMainWindow> GtkApp::window(std::string_view label) const {
+std::shared_ptr<GtkAppWindow> GtkApp::window(std::string_view label) const {
     for (const auto& window : windows_) {
         if (window->label() == label) return window;
     }
@@ -140,11 +135,6 @@ std::shared_ptr<Webview> GtkApp::webview(std::string_view label) {
         if (view->label() == label) return view;
     }
     return nullptr;
-}
-
-Service* GtkApp::service(std::string_view family) const {
-    const auto found = services_by_family_.find(family);
-    return found == services_by_family_.end() ? nullptr : found->second;
 }
 
 std::optional<Image> GtkApp::default_window_icon() const { return context_->default_window_icon; }

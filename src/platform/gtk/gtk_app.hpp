@@ -5,18 +5,19 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "context/app_context.hpp"
+#include "platform/bridge/command_bridge.hpp"
 #include "platform/desktop.hpp"
-#include "platform/gtk/main_window.hpp"
+#include "platform/gtk/gtk_app_window.hpp"
+#include "platform/services/service_registry.hpp"
 
 namespace brivelta::platform::gtk {
 
-class CommandBridge;
+class BridgeChannel;
 class TrayIcon;
 
 struct AppParts {
@@ -46,28 +47,25 @@ public:
     [[noreturn]] void cleanup_and_exit(int code) override;
 
     // For the built-in services and the bridge.
-    const std::vector<std::shared_ptr<GtkMainWindow>>& windows() const { return windows_; }
-    std::shared_ptr<GtkMainWindow> window(std::string_view label) const;
+    const std::vector<std::shared_ptr<GtkAppWindow>>& windows() const { return windows_; }
+    std::shared_ptr<GtkAppWindow> window(std::string_view label) const;
     std::vector<std::shared_ptr<GtkWebview>> webviews() const;
-    Service* service(std::string_view family) const;
-    const CommandHandler& command_handler() const { return parts_.command_handler; }
-    const std::vector<std::unique_ptr<Service>>& program_services() const { return parts_.services; }
+    const services::ServiceRegistry& services() const { return services_; }
 
 private:
     GtkApp(std::unique_ptr<context::AppContext> context, AppParts parts);
-    Status setup_services();
     void first_event();
-    Result<std::shared_ptr<GtkMainWindow>> create_window(const context::WindowSpec& spec);
-    void on_close_request(GtkMainWindow& window);
+    Result<std::shared_ptr<GtkAppWindow>> create_window(const context::WindowSpec& spec);
+    void on_close_request(GtkAppWindow& window);
     void cleanup();
 
     std::unique_ptr<context::AppContext> context_;
     AppParts parts_;
-    std::vector<std::unique_ptr<Service>> builtin_services_;
-    std::map<std::string, Service*, std::less<>> services_by_family_;
-    std::unique_ptr<CommandBridge> bridge_;
+    services::ServiceRegistry services_;
+    std::unique_ptr<bridge::CommandBridge> bridge_;
+    std::unique_ptr<BridgeChannel> bridge_channel_;
     WebKitWebContext* web_context_ = nullptr;
-    std::vector<std::shared_ptr<GtkMainWindow>> windows_;
+    std::vector<std::shared_ptr<GtkAppWindow>> windows_;
     std::unique_ptr<TrayIcon> tray_;
     bool running_ = false;
 };

@@ -4,7 +4,7 @@
 #include "platform/desktop_platform.hpp"
 #include "platform/gtk/gtk_app.hpp"
 #include "platform/gtk/hotkey_service.hpp"
-#include "platform/gtk/notification_service.hpp"
+#include "platform/gtk/notification_worker.hpp"
 
 namespace brivelta::platform {
 namespace gtk {
@@ -33,7 +33,7 @@ class GtkPlatform final : public Platform {
 public:
     std::unique_ptr<AppBuilder> create_builder() override { return std::make_unique<GtkAppBuilder>(); }
     std::unique_ptr<Service> create_notification_service() override {
-        return gtk::create_notification_service();
+        return gtk::create_notification_service(&create_libnotify_backend);
     }
     std::unique_ptr<Service> create_global_shortcut_service(std::vector<HotKey> hot_keys,
                                                             HotKeyHandler handler) override {

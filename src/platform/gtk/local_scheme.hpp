@@ -5,7 +5,12 @@
 
 #include <webkit2/webkit2.h>
 
+#include <string_view>
+
 namespace brivelta::platform::gtk {
+
+// The origin the embedded assets are served from; its pages count as local for admission.
+inline constexpr std::string_view kLocalOrigin = "shell://localhost";
 
 class GtkApp;
 

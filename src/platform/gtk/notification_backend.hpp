@@ -9,15 +9,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/gtk/notification_note.hpp"
+#include "platform/services/notification_queue.hpp"
 
 namespace brivelta::platform::gtk {
 
-struct NotificationEvent {
-    enum class Kind : std::uint8_t { closed, action } kind = Kind::closed;
-    std::int32_t id = 0;
-    std::string action_id;  // for an action
-};
+using services::Note;
+using services::NoteAction;
+using services::NotificationEvent;
 
 class NotificationBackend {
 public:

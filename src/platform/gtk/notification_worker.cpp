@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/gtk/trampoline.hpp"
+#include "platform/services/notification_service.hpp"
 
 namespace brivelta::platform::gtk {
 
@@ -187,6 +188,16 @@ std::vector<Note> NotificationWorker::queued_notes() const {
         if (job.kind == Job::Kind::show) notes.push_back(job.note);
     }
     return notes;
+}
+
+std::unique_ptr<Service> create_notification_service(BackendFactory factory) {
+    return services::create_notification_service(
+        [factory = std::move(factory)](std::string app_id, services::NotificationQueue::EventHandler on_event)
+            -> Result<std::unique_ptr<services::NotificationQueue>> {
+            auto worker = NotificationWorker::start(std::move(app_id), factory, std::move(on_event));
+            if (!worker) return std::unexpected(worker.error());
+            return std::unique_ptr<services::NotificationQueue>(std::move(*worker));
+        });
 }
 
 }  // namespace brivelta::platform::gtk

@@ -7,8 +7,8 @@
 
 #include "context/navigation_policy.hpp"
 #include "platform/gtk/trampoline.hpp"
-#include "platform/gtk/web_view.hpp"
-#include "shell/log.hpp"
+#include "platform/gtk/local_scheme.hpp"
+#include "log/log.hpp"
 
 namespace brivelta::platform::gtk {
 namespace {
@@ -25,7 +25,7 @@ void on_handed_over(GObject*, GAsyncResult* result, gpointer data) {
     guarded([&] {
         GError* error = nullptr;
         if (!g_app_info_launch_default_for_uri_finish(result, &error)) {
-            shell::append_log_line("ссылка " + *scheme + ": не открыта: " + (error ? error->message : "нет программы"));
+            log::append_log_line("ссылка " + *scheme + ": не открыта: " + (error ? error->message : "нет программы"));
         }
         if (error) g_error_free(error);
     });
@@ -42,7 +42,7 @@ gboolean judge_action(WebKitPolicyDecision* decision) {
     const char* address = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     const bool clicked = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
                          webkit_navigation_action_is_user_gesture(action);
-    static const context::Origin local = *context::local_origin_of(local_origin_text);
+    static const context::Origin local = *context::local_origin_of(kLocalOrigin);
     switch (context::judge_navigation({address ? address : "", clicked}, local)) {
         case context::NavigationVerdict::load:
             return FALSE;  // the engine's own handling

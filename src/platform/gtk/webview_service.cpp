@@ -3,23 +3,23 @@
 
 #include <gtk/gtk.h>
 
-#include "platform/gtk/builtin_services.hpp"
+#include "platform/command_arguments.hpp"
 #include "platform/gtk/gtk_app.hpp"
-#include "platform/gtk/table_service.hpp"
+#include "platform/gtk/gtk_services.hpp"
+#include "platform/services/table_service.hpp"
 
 namespace brivelta::platform::gtk {
 namespace {
 
 using Args = const ServiceCall&;
+using services::TableService;
 
 Result<std::shared_ptr<GtkWebview>> target_webview(GtkApp& app, Args call) {
-    if (call.arguments.is_object()) {
-        if (const auto label = call.arguments.find("label"); label != call.arguments.end() && label->is_string()) {
-            for (const auto& view : app.webviews()) {
-                if (view->label() == label->get<std::string>()) return view;
-            }
-            return fail("web view not found: " + label->get<std::string>());
+    if (const auto label = CommandArguments(call).text_if_present("label")) {
+        for (const auto& view : app.webviews()) {
+            if (view->label() == *label) return view;
         }
+        return fail("web view not found: " + *label);
     }
     for (const auto& view : app.webviews()) {
         if (call.webview && view.get() == call.webview.get()) return view;
@@ -42,7 +42,7 @@ std::unique_ptr<Service> create_webview_service(GtkApp& app, bool developer_tool
         {"get_all_webviews", [&app](Args) -> Result<Json> {
              Json all = Json::array();
              for (const auto& view : app.webviews()) {
-                 const auto window = view->main_window();
+                 const auto window = view->app_window();
                  all.push_back({{"label", view->label()}, {"window_label", window ? Json(window->label()) : Json(nullptr)}});
              }
              return all;

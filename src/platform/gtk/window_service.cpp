@@ -4,25 +4,25 @@
 
 #include <gtk/gtk.h>
 
-#include "platform/gtk/builtin_services.hpp"
+#include "platform/command_arguments.hpp"
 #include "platform/gtk/gtk_app.hpp"
-#include "platform/gtk/table_service.hpp"
+#include "platform/gtk/gtk_services.hpp"
+#include "platform/services/table_service.hpp"
 
 namespace brivelta::platform::gtk {
 namespace {
 
 using Args = const ServiceCall&;
+using services::TableService;
 
-Result<std::shared_ptr<GtkMainWindow>> target_window(GtkApp& app, Args call) {
-    if (call.arguments.is_object()) {
-        if (const auto label = call.arguments.find("label"); label != call.arguments.end() && label->is_string()) {
-            auto window = app.window(label->get<std::string>());
-            if (!window) return fail("window not found: " + label->get<std::string>());
-            return window;
-        }
+Result<std::shared_ptr<GtkAppWindow>> target_window(GtkApp& app, Args call) {
+    if (const auto label = CommandArguments(call).text_if_present("label")) {
+        auto window = app.window(*label);
+        if (!window) return fail("window not found: " + *label);
+        return window;
     }
     if (const auto* view = dynamic_cast<GtkWebview*>(call.webview.get())) {
-        if (auto window = view->main_window()) return window;
+        if (auto window = view->app_window()) return window;
     }
     return fail("the calling web view has no window");
 }
@@ -48,14 +48,14 @@ Json monitor_json(GdkMonitor* monitor) {
                 {"scale_factor", scale}};
 }
 
-GdkMonitor* monitor_of(const GtkMainWindow& window) {
+GdkMonitor* monitor_of(const GtkAppWindow& window) {
     GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window.gtk()));
     GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window.gtk()));
     return gdk_window ? gdk_display_get_monitor_at_window(display, gdk_window) : gdk_display_get_primary_monitor(display);
 }
 
 // The content area's top-left corner on the screen, or the frame's.
-Json position_of(const GtkMainWindow& window, bool inner) {
+Json position_of(const GtkAppWindow& window, bool inner) {
     GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window.gtk()));
     int x = 0;
     int y = 0;
@@ -72,7 +72,7 @@ Json position_of(const GtkMainWindow& window, bool inner) {
     return position_json(x, y, window.scale());
 }
 
-Json size_of(const GtkMainWindow& window, bool inner) {
+Json size_of(const GtkAppWindow& window, bool inner) {
     GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window.gtk()));
     int width = 0;
     int height = 0;
@@ -99,7 +99,7 @@ bool prefers_dark() {
 }
 
 // A query that only needs the window.
-TableService::Command query(GtkApp& app, Json (*answer)(const GtkMainWindow&)) {
+TableService::Command query(GtkApp& app, Json (*answer)(const GtkAppWindow&)) {
     return [&app, answer](Args call) -> Result<Json> {
         auto window = target_window(app, call);
         if (!window) return std::unexpected(window.error());
@@ -119,32 +119,32 @@ std::unique_ptr<Service> create_window_service(GtkApp& app) {
     std::map<std::string, TableService::Command, std::less<>> commands{
         {"activity_name", mobile_only("activity_name")},
         {"scene_identifier", mobile_only("scene_identifier")},
-        {"title", query(app, [](const GtkMainWindow& w) -> Json {
+        {"title", query(app, [](const GtkAppWindow& w) -> Json {
              const char* title = gtk_window_get_title(w.gtk());
              return title ? title : "";
          })},
-        {"inner_size", query(app, [](const GtkMainWindow& w) { return size_of(w, true); })},
-        {"outer_size", query(app, [](const GtkMainWindow& w) { return size_of(w, false); })},
-        {"inner_position", query(app, [](const GtkMainWindow& w) { return position_of(w, true); })},
-        {"outer_position", query(app, [](const GtkMainWindow& w) { return position_of(w, false); })},
-        {"scale_factor", query(app, [](const GtkMainWindow& w) -> Json { return w.scale(); })},
-        {"is_visible", query(app, [](const GtkMainWindow& w) -> Json { return w.visible(); })},
-        {"is_focused", query(app, [](const GtkMainWindow& w) -> Json { return w.focused(); })},
-        {"is_minimized", query(app, [](const GtkMainWindow& w) -> Json { return w.minimized(); })},
-        {"is_maximized", query(app, [](const GtkMainWindow& w) -> Json { return w.maximized(); })},
-        {"is_fullscreen", query(app, [](const GtkMainWindow& w) -> Json { return w.fullscreen(); })},
-        {"is_resizable", query(app, [](const GtkMainWindow& w) -> Json { return gtk_window_get_resizable(w.gtk()) != 0; })},
-        {"is_decorated", query(app, [](const GtkMainWindow& w) -> Json { return gtk_window_get_decorated(w.gtk()) != 0; })},
-        {"is_closable", query(app, [](const GtkMainWindow& w) -> Json { return gtk_window_get_deletable(w.gtk()) != 0; })},
-        {"is_maximizable", query(app, [](const GtkMainWindow& w) -> Json { return gtk_window_get_resizable(w.gtk()) != 0; })},
-        {"is_minimizable", query(app, [](const GtkMainWindow&) -> Json { return true; })},
-        {"is_enabled", query(app, [](const GtkMainWindow& w) -> Json { return gtk_widget_get_sensitive(GTK_WIDGET(w.gtk())) != 0; })},
-        {"is_always_on_top", query(app, [](const GtkMainWindow& w) -> Json {
+        {"inner_size", query(app, [](const GtkAppWindow& w) { return size_of(w, true); })},
+        {"outer_size", query(app, [](const GtkAppWindow& w) { return size_of(w, false); })},
+        {"inner_position", query(app, [](const GtkAppWindow& w) { return position_of(w, true); })},
+        {"outer_position", query(app, [](const GtkAppWindow& w) { return position_of(w, false); })},
+        {"scale_factor", query(app, [](const GtkAppWindow& w) -> Json { return w.scale(); })},
+        {"is_visible", query(app, [](const GtkAppWindow& w) -> Json { return w.visible(); })},
+        {"is_focused", query(app, [](const GtkAppWindow& w) -> Json { return w.focused(); })},
+        {"is_minimized", query(app, [](const GtkAppWindow& w) -> Json { return w.minimized(); })},
+        {"is_maximized", query(app, [](const GtkAppWindow& w) -> Json { return w.maximized(); })},
+        {"is_fullscreen", query(app, [](const GtkAppWindow& w) -> Json { return w.fullscreen(); })},
+        {"is_resizable", query(app, [](const GtkAppWindow& w) -> Json { return gtk_window_get_resizable(w.gtk()) != 0; })},
+        {"is_decorated", query(app, [](const GtkAppWindow& w) -> Json { return gtk_window_get_decorated(w.gtk()) != 0; })},
+        {"is_closable", query(app, [](const GtkAppWindow& w) -> Json { return gtk_window_get_deletable(w.gtk()) != 0; })},
+        {"is_maximizable", query(app, [](const GtkAppWindow& w) -> Json { return gtk_window_get_resizable(w.gtk()) != 0; })},
+        {"is_minimizable", query(app, [](const GtkAppWindow&) -> Json { return true; })},
+        {"is_enabled", query(app, [](const GtkAppWindow& w) -> Json { return gtk_widget_get_sensitive(GTK_WIDGET(w.gtk())) != 0; })},
+        {"is_always_on_top", query(app, [](const GtkAppWindow& w) -> Json {
              GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(w.gtk()));
              return gdk_window && (gdk_window_get_state(gdk_window) & GDK_WINDOW_STATE_ABOVE) != 0;
          })},
-        {"theme", query(app, [](const GtkMainWindow&) -> Json { return prefers_dark() ? "dark" : "light"; })},
-        {"current_monitor", query(app, [](const GtkMainWindow& w) -> Json {
+        {"theme", query(app, [](const GtkAppWindow&) -> Json { return prefers_dark() ? "dark" : "light"; })},
+        {"current_monitor", query(app, [](const GtkAppWindow& w) -> Json {
              GdkMonitor* monitor = monitor_of(w);
              return monitor ? monitor_json(monitor) : Json(nullptr);
          })},
@@ -162,15 +162,16 @@ std::unique_ptr<Service> create_window_service(GtkApp& app) {
              return all;
          }},
         {"monitor_from_point", [](Args call) -> Result<Json> {
-             if (!call.arguments.is_object() || !call.arguments.contains("x") || !call.arguments.contains("y") ||
-                 !call.arguments["x"].is_number() || !call.arguments["y"].is_number()) {
-                 return fail("invalid arguments: expected the numbers `x` and `y`");
-             }
+             const CommandArguments arguments(call);
+             const auto point_x = arguments.number("x");
+             if (!point_x) return std::unexpected(point_x.error());
+             const auto point_y = arguments.number("y");
+             if (!point_y) return std::unexpected(point_y.error());
              GdkDisplay* display = gdk_display_get_default();
              if (!display) return Json(nullptr);
              // The point is in physical pixels; monitors are laid out in logical ones.
-             const double x = call.arguments["x"].get<double>();
-             const double y = call.arguments["y"].get<double>();
+             const double x = *point_x;
+             const double y = *point_y;
              for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
                  GdkMonitor* monitor = gdk_display_get_monitor(display, i);
                  GdkRectangle area{};

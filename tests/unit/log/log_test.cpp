@@ -17,12 +17,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/os.hpp"
+#include "log/log.hpp"
+#include "platform/os/os.hpp"
 #include "platform/panic.hpp"
-#include "shell/log.hpp"
 #include "support/test_folder.hpp"
 
-namespace brivelta::shell {
+namespace brivelta::log {
 namespace {
 
 namespace fs = std::filesystem;
@@ -320,4 +320,4 @@ TEST(Panic, TheHookRunsOnWhicheverThreadPanics) {
 }
 
 }  // namespace
-}  // namespace brivelta::shell
+}  // namespace brivelta::log

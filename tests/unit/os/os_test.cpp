@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <string>
 
-#include "platform/os.hpp"
-#include "platform/os_clock_posix.hpp"
+#include "platform/os/clock_posix.hpp"
+#include "platform/os/os.hpp"
 #include "support/test_folder.hpp"
 
 namespace brivelta::platform::os {
@@ -128,6 +130,18 @@ TEST(OsSharedFile, CreatesAPrivateFileAndAppendsToIt) {
     append_to_shared_file(file, "two\n");
     append_to_shared_file(file, "");
     EXPECT_EQ(testing::read_bytes(file), "one\ntwo\n");
+}
+
+TEST(OsProcess, RandomBytesDifferAndTheExecutableIsThisTest) {
+    std::array<std::uint8_t, 64> first{};
+    std::array<std::uint8_t, 64> second{};
+    ASSERT_TRUE(fill_random(first));
+    ASSERT_TRUE(fill_random(second));
+    EXPECT_NE(first, second);  // equal only with probability 2^-512
+    const auto self = executable_path();
+    ASSERT_TRUE(self) << self.error().text;
+    EXPECT_TRUE(self->is_absolute());
+    EXPECT_EQ(self->filename(), "unit_os");
 }
 
 }  // namespace

@@ -96,12 +96,12 @@ TEST(ShortcutRoutes, AreTheFiveControlKeysWithTheirRoutes) {
         {Key::n, "/calendar/new"}, {Key::f, "/clients"}, {Key::digit_1, "/calendar"},
         {Key::digit_2, "/cash"},   {Key::t, "/calendar/today"},
     };
-    ASSERT_EQ(shell::SHORTCUT_ROUTES.size(), std::size(expected));
+    ASSERT_EQ(shell::kShortcutRoutes.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
-        const auto hot_key = parsed(shell::SHORTCUT_ROUTES[i].accelerator);
+        const auto hot_key = parsed(shell::kShortcutRoutes[i].accelerator);
         EXPECT_EQ(hot_key.modifiers, Modifier::control);
         EXPECT_EQ(hot_key.key, expected[i].first);
-        EXPECT_EQ(shell::SHORTCUT_ROUTES[i].route, expected[i].second);
+        EXPECT_EQ(shell::kShortcutRoutes[i].route, expected[i].second);
     }
     EXPECT_EQ(shell::navigation_script("/cash"), "window.tessaroNavigate && window.tessaroNavigate('/cash')");
 }
@@ -120,7 +120,7 @@ protected:
 };
 
 TEST_F(GlobalShortcut, EachPressShowsFocusesAndNavigatesToItsRoute) {
-    for (const auto& row : shell::SHORTCUT_ROUTES) {
+    for (const auto& row : shell::kShortcutRoutes) {
         state.log.clear();
         window->visible = false;
         press(row.accelerator);

@@ -86,7 +86,7 @@ TEST_F(Startup, RunsItsStepsInOrderAndQuitEndsWithZero) {
     EXPECT_EQ(log_messages(folder.log_file()), (std::vector<std::string>{"запуск", "окно и трей созданы"}));
     EXPECT_EQ(log_during_context_build, (std::vector<std::string>{"запуск"}));
     EXPECT_NE(context_thread, std::this_thread::get_id());
-    EXPECT_GE(context_stack_bytes, shell::context_thread_stack_bytes);
+    EXPECT_GE(context_stack_bytes, shell::kContextThreadStackBytes);
     EXPECT_TRUE(platform.state.context);
 }
 

@@ -6,7 +6,7 @@
 #include <csignal>
 #include <fstream>
 
-#include "platform/os.hpp"
+#include "platform/os/os.hpp"
 #include "snapshot/snapshot_commands.hpp"
 #include "snapshot/snapshot_path.hpp"
 #include "snapshot/snapshot_size.hpp"
@@ -39,7 +39,7 @@ protected:
         std::error_code ignored;
         for (const auto& entry : fs::directory_iterator(where, ignored)) {
             const auto name = entry.path().filename().string();
-            if (name != snapshot::snapshot_file_name && name != "brivelta-desktop.log") names.push_back(name);
+            if (name != snapshot::kSnapshotFileName && name != "brivelta-desktop.log") names.push_back(name);
         }
         return names;
     }

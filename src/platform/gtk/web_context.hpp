@@ -1,0 +1,16 @@
+#pragma once
+// The one web context of the application's web views: a persistent profile and the local
+// origin's scheme.
+
+#include <webkit2/webkit2.h>
+
+#include "platform/result.hpp"
+
+namespace brivelta::platform::gtk {
+
+class GtkApp;
+
+// A new reference: the profile under the local data folder, the cache under the cache folder.
+Result<WebKitWebContext*> create_web_context(GtkApp& app);
+
+}  // namespace brivelta::platform::gtk

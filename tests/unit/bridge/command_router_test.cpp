@@ -1,0 +1,176 @@
+// The bridge's decisions for one message: which are dropped unheard, which are refused with
+// which text, and where admitted calls go.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "context/admin_addresses.hpp"
+#include "context/app_context.hpp"
+#include "context/grant_table.hpp"
+#include "context/origin.hpp"
+#include "context/permission_catalogs.hpp"
+#include "platform/bridge/command_router.hpp"
+#include "platform/bridge/reply_envelope.hpp"
+
+namespace brivelta::platform::bridge {
+namespace {
+
+const std::string key(64, 'a');
+const context::Origin local_origin = *context::local_origin_of("shell://localhost");
+
+class ContextOnlyApp final : public AppHandle {
+public:
+    ContextOnlyApp() {
+        auto table = context::build_grant_table(
+            context::build_permission_catalogs(),
+            {context::kAdminProductionAddress, context::kAdminDevelopmentAddress});
+        EXPECT_TRUE(table.has_value());
+        if (table) context_.grant_table = std::move(*table);
+    }
+    const context::AppContext& context() const override { return context_; }
+    std::shared_ptr<Webview> webview(std::string_view) override { return nullptr; }
+    std::optional<Image> default_window_icon() const override { return std::nullopt; }
+    Result<std::filesystem::path> app_data_dir() const override { return fail("none"); }
+    Result<std::shared_ptr<MenuItem>> create_menu_item(std::string, std::string, bool) override { return fail("none"); }
+    Result<std::shared_ptr<Menu>> create_menu() override { return fail("none"); }
+    Status build_tray(TraySpec) override { return fail("none"); }
+    Status request_exit(int) override { return {}; }
+    void cleanup_and_exit(int) override {}
+
+private:
+    context::AppContext context_;
+};
+
+class EchoService final : public Service {
+public:
+    std::string_view name() const override { return "app"; }
+    Status setup(AppHandle&) override { return {}; }
+    bool handle(ServiceCall& call) override {
+        calls.push_back(call.command);
+        if (call.command != "version") return false;
+        call.responder.resolve(Json{{"got", call.arguments}});
+        return true;
+    }
+    std::vector<std::string> calls;
+};
+
+struct Answers {
+    std::vector<std::pair<bool, Json>> list;
+    Responder::Sink sink() {
+        return [this](bool resolved, Json value) { list.emplace_back(resolved, std::move(value)); };
+    }
+};
+
+class RouterTest : public ::testing::Test {
+protected:
+    RouteOutcome send(const std::string& message, std::string_view page = "shell://localhost/") {
+        RouteContext route{key, page, "main", nullptr, &app, &handler,
+                           [this](std::string_view family) -> Service* { return family == "app" ? &service : nullptr; },
+                           &local_origin};
+        return route_message(message, route, answers.sink());
+    }
+    static std::string keyed(const std::string& cmd, const std::string& rest = R"("args":{})") {
+        return R"({"key":")" + key + R"(","cmd":")" + cmd + R"(",)" + rest + "}";
+    }
+
+    ContextOnlyApp app;
+    EchoService service;
+    std::vector<std::string> handled;
+    std::optional<std::variant<Json, std::vector<std::uint8_t>>> last_arguments;
+    CommandHandler handler = [this](Invocation& call) {
+        handled.push_back(call.name);
+        last_arguments = call.arguments;
+        if (call.name == "load_snapshot") {
+            call.responder.resolve(nullptr);
+            return true;
+        }
+        if (call.name == "save_snapshot") return true;  // keeps no responder: dropped unanswered
+        return false;
+    };
+    Answers answers;
+};
+
+TEST_F(RouterTest, MessagesWithoutTheKeyAreDroppedUnanswered) {
+    const std::vector<std::string> unkeyed{
+        R"({"cmd":"load_snapshot","args":{}})",
+        R"({"key":")" + std::string(64, 'b') + R"(","cmd":"load_snapshot"})",
+        R"({"key":")" + key.substr(0, 63) + R"(","cmd":"load_snapshot"})",
+        R"({"key":)" + std::to_string(7) + R"(,"cmd":"load_snapshot"})",
+        "not json at all",
+        R"(["an","array"])",
+    };
+    for (const auto& message : unkeyed) {
+        EXPECT_EQ(send(message), RouteOutcome::dropped) << message;
+    }
+    EXPECT_TRUE(answers.list.empty());
+    EXPECT_TRUE(handled.empty());
+}
+
+TEST_F(RouterTest, RefusalsCarryTheAdmissionTexts) {
+    struct Case {
+        std::string cmd;
+        std::string page;
+        std::string refusal;
+    };
+    const std::vector<Case> cases{
+        {"save_snapshot", "http://127.0.0.1:5173/", "Command save_snapshot not allowed by ACL"},
+        {"load_snapshot", "http://localhost:5173/", "Command load_snapshot not allowed by ACL"},
+        {"plugin:global-shortcut|register", "shell://localhost/", "Command plugin:global-shortcut|register not allowed by ACL"},
+        {"plugin:app|version", "http://127.0.0.1:5173/", "Command plugin:app|version not allowed by ACL"},
+        {"plugin:app|version", "shell://localhost:8080/", "Command plugin:app|version not allowed by ACL"},
+        {"no_such_command", "shell://localhost/", "Command no_such_command not found"},
+        {"plugin:image|new", "shell://localhost/", "plugin image not found"},
+        {"plugin:app|identifier", "shell://localhost/", "Command identifier not found"},
+    };
+    for (const auto& c : cases) {
+        answers.list.clear();
+        EXPECT_EQ(send(keyed(c.cmd), c.page), RouteOutcome::routed) << c.cmd;
+        ASSERT_EQ(answers.list.size(), 1U) << c.cmd << " from " << c.page;
+        EXPECT_FALSE(answers.list[0].first);
+        EXPECT_EQ(answers.list[0].second, Json(c.refusal)) << c.cmd << " from " << c.page;
+    }
+    // Refused application commands never reach the handler.
+    EXPECT_EQ(handled, std::vector<std::string>{"no_such_command"});
+}
+
+TEST_F(RouterTest, AdmittedCallsReachTheirHandlerWithTheirArguments) {
+    send(keyed("plugin:app|version", R"("args":{"n":1})"), "http://localhost:5173/clients?x=1");
+    ASSERT_EQ(answers.list.size(), 1U);
+    EXPECT_TRUE(answers.list[0].first);
+    EXPECT_EQ(answers.list[0].second, (Json{{"got", {{"n", 1}}}}));
+
+    send(keyed("load_snapshot", R"("bytes":[0,255,7])"));
+    ASSERT_EQ(answers.list.size(), 2U);
+    EXPECT_EQ(answers.list[1], (std::pair<bool, Json>{true, nullptr}));
+    ASSERT_TRUE(last_arguments.has_value());
+    EXPECT_EQ(std::get<std::vector<std::uint8_t>>(*last_arguments), (std::vector<std::uint8_t>{0, 255, 7}));
+}
+
+TEST_F(RouterTest, EveryKeyedCallIsAnsweredExactlyOnce) {
+    // The handler takes the call and lets its responder go: the page still gets an error.
+    send(keyed("save_snapshot"));
+    ASSERT_EQ(answers.list.size(), 1U);
+    EXPECT_FALSE(answers.list[0].first);
+    EXPECT_EQ(answers.list[0].second, Json("Command save_snapshot was dropped without an answer"));
+
+    // A keyed but malformed call is answered with an error rather than left hanging.
+    for (const std::string& message : std::vector<std::string>{R"({"key":")" + key + R"("})", R"({"key":")" + key + R"(","cmd":"x","bytes":[300]})"}) {
+        answers.list.clear();
+        EXPECT_EQ(send(message), RouteOutcome::routed);
+        ASSERT_EQ(answers.list.size(), 1U) << message;
+        EXPECT_FALSE(answers.list[0].first);
+    }
+}
+
+TEST(ReplyEnvelope, CarriesTheOutcomeAndSurvivesInvalidUtf8) {
+    EXPECT_EQ(Json::parse(reply_envelope(true, "0.1.0")), (Json{{"ok", true}, {"value", "0.1.0"}}));
+    EXPECT_EQ(Json::parse(reply_envelope(false, "no")), (Json{{"ok", false}, {"error", "no"}}));
+    const Json odd = Json::parse(reply_envelope(true, std::string("\xff\xfe", 2)), nullptr, false);
+    EXPECT_FALSE(odd.is_discarded());
+    EXPECT_TRUE(odd["value"].is_string());
+}
+
+}  // namespace
+}  // namespace brivelta::platform::bridge
