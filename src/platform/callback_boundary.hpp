@@ -7,6 +7,9 @@
 #include <exception>
 #include <source_location>
 #include <string>
+#include <utility>
+
+#include "platform/panic.hpp"
 
 namespace brivelta::platform {
 
@@ -17,5 +20,21 @@ std::string escaped_exception_message(const std::exception_ptr& exception, const
 // Runs the panic hook (or the default report) for the exception, located at the boundary;
 // returns normally.
 void report_escaped_exception(const std::exception_ptr& exception, const std::source_location& boundary);
+
+// Runs body at the top of a thread that must outlive its failures: a panic (already logged by
+// its hook) or any other exception (logged here as a panic) stops here. True when body
+// returned normally.
+template <class F>
+bool contain_failure(F&& body, std::source_location boundary = std::source_location::current()) noexcept {
+    try {
+        std::forward<F>(body)();
+        return true;
+    } catch (const PanicUnwind&) {
+        return false;
+    } catch (...) {
+        report_escaped_exception(std::current_exception(), boundary);
+        return false;
+    }
+}
 
 }  // namespace brivelta::platform

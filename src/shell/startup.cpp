@@ -1,5 +1,6 @@
 #include "shell/startup.hpp"
 
+#include "platform/log_sink.hpp"
 #include "platform/panic.hpp"
 #include "shell/log.hpp"
 #include "shell/tray.hpp"
@@ -11,6 +12,7 @@ namespace {
 int start_and_run(platform::Platform& platform, const StartupInputs& inputs) {
     // The hook comes first so that it covers every later failure, on any thread.
     platform::set_panic_hook(panic_hook);
+    platform::set_log_writer(append_log_line);
     append_log_line("запуск");
 
     auto builder = platform.create_builder();

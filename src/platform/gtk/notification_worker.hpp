@@ -1,7 +1,9 @@
 #pragma once
 // The notification service's worker thread: it owns the backend, takes jobs from a queue in
 // order, and posts each job's outcome and every backend event to the UI thread. A job still
-// in the queue can be withdrawn; one that runs cannot (its call may block for long).
+// in the queue can be withdrawn; one that runs cannot (its call may block for long). A
+// failure of the backend (a panic or another exception) is logged and ends the worker, not
+// the program: that job and every later one are answered with an error.
 
 #include <cstdint>
 #include <deque>
