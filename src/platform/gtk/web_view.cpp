@@ -1,11 +1,16 @@
 #include "platform/gtk/web_view.hpp"
 
+#include <optional>
+#include <string>
+
 #include "context/page_api_scripts.hpp"
 #include "platform/gtk/command_bridge.hpp"
 #include "platform/gtk/gtk_app.hpp"
 #include "platform/gtk/local_scheme.hpp"
 #include "platform/gtk/trampoline.hpp"
+#include "platform/log_sink.hpp"
 #include "platform/os.hpp"
+#include "platform/web_process_crashes.hpp"
 
 namespace brivelta::platform::gtk {
 namespace {
@@ -19,10 +24,33 @@ void add_top_frame_script(WebKitUserContentManager* manager, std::string_view so
     webkit_user_script_unref(script);
 }
 
-void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer) {
+// Per web view: its recent crashes and the page it started with.
+struct CrashWatch {
+    WebProcessCrashes crashes;
+    std::string start_address;
+};
+
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer data) {
     // The page the window showed comes back; its unsaved page state is lost with the process.
-    guarded([&] { webkit_web_view_reload(view); });
+    guarded([&] {
+        auto& watch = *static_cast<CrashWatch*>(data);
+        switch (watch.crashes.on_crash(WebProcessCrashes::Clock::now())) {
+        case WebProcessCrashes::Answer::reload:
+            webkit_web_view_reload(view);
+            break;
+        case WebProcessCrashes::Answer::show_start_page:
+            log_line("веб-процесс страницы завершился аварийно " + std::to_string(WebProcessCrashes::kLimit) +
+                     " раза за минуту: показана стартовая страница");
+            webkit_web_view_load_uri(view, watch.start_address.c_str());
+            break;
+        case WebProcessCrashes::Answer::give_up:
+            log_line("веб-процесс завершился аварийно и на стартовой странице: страница больше не загружается");
+            break;
+        }
+    });
 }
+
+void free_crash_watch(gpointer data, GClosure*) { delete static_cast<CrashWatch*>(data); }
 
 GdkPixbuf* pixbuf_from(const Image& image) {
     const std::size_t expected = std::size_t{image.width} * image.height * 4;
@@ -57,14 +85,24 @@ Result<WebKitWebContext*> create_web_context(GtkApp& app) {
     if (!cache_base) return std::unexpected(cache_base.error());
     const auto profile = *data_base / identifier / "webview";
     const auto cache = *cache_base / identifier;
-    if (auto made = os::create_directories(profile); !made) {
-        return fail("cannot create the web view profile folder " + profile.string() + ": " + made.error().text);
+    std::optional<std::string> unwritable;  // the first folder that could not be made, and why
+    for (const auto& folder : {profile, cache}) {
+        if (auto made = os::create_directories(folder); !made) {
+            unwritable = folder.string() + ": " + made.error().text;
+            break;
+        }
     }
-    if (auto made = os::create_directories(cache); !made) {
-        return fail("cannot create the web view cache folder " + cache.string() + ": " + made.error().text);
+    WebKitWebsiteDataManager* data = nullptr;
+    if (!unwritable) {
+        data = webkit_website_data_manager_new("base-data-directory", profile.c_str(), "base-cache-directory",
+                                               cache.c_str(), nullptr);
+    } else {
+        // A home that cannot be written (read-only, full, not ours) is no reason not to start:
+        // the pages work with a profile in memory, only nothing of them outlives the run.
+        log_line("папка профиля веб-представления недоступна для записи (" + *unwritable +
+                 "): профиль хранится в памяти до конца работы");
+        data = webkit_website_data_manager_new_ephemeral();
     }
-    WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
-        "base-data-directory", profile.c_str(), "base-cache-directory", cache.c_str(), nullptr);
     WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
     register_local_scheme(web_context, app);
@@ -123,7 +161,8 @@ Result<std::shared_ptr<GtkMainWindow>> build_main_window(GtkApp& app, const cont
     auto connected = bridge.connect(webview, content);
     g_object_unref(content);  // the web view holds it
     if (!connected) return std::unexpected(connected.error());
-    g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
+    g_signal_connect_data(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
+                          new CrashWatch{{}, first_address(spec.url)}, free_crash_watch, GConnectFlags{});
     gtk_widget_show(GTK_WIDGET(view));
     window->attach(webview);
     webkit_web_view_load_uri(view, first_address(spec.url).c_str());

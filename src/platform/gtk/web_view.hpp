@@ -23,7 +23,8 @@ inline constexpr std::string_view local_origin_text = "shell://localhost";
 // origin ("index.html" is its root), an absolute address stays as it is.
 std::string first_address(const context::WindowPage& page);
 
-// A new reference: the profile under the local data folder, the cache under the cache folder.
+// A new reference: the profile under the local data folder, the cache under the cache folder;
+// a profile kept in memory for the run (and a log line) when those cannot be made.
 Result<WebKitWebContext*> create_web_context(GtkApp& app);
 
 Result<std::shared_ptr<GtkMainWindow>> build_main_window(GtkApp& app, const context::WindowSpec& spec,
