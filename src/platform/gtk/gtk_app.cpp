@@ -170,15 +170,15 @@ Status GtkApp::request_exit(int code) {
 }
 
 void GtkApp::cleanup() {
-    const bool had_tray = tray_ != nullptr;
+    // Only with a tray, which made the connection: getting the bus here without one could
+    // start a bus of its own.
+    GDBusConnection* bus = tray_ ? hold_session_bus() : nullptr;
     tray_.reset();  // removes the icon
     for (const auto& window : windows_) (void)window->hide();
     // The unmap goes to the display now. No events are dispatched here any more: the program
     // handles nothing after the loop was asked to end.
     if (GdkDisplay* display = gdk_display_get_default()) gdk_display_flush(display);
-    // Only with a tray, which made the connection: getting the bus here without one could
-    // start a bus of its own.
-    if (had_tray) settle_session_bus();
+    settle_and_release(bus);
 }
 
 void GtkApp::cleanup_and_exit(int code) {

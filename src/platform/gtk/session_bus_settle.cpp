@@ -1,13 +1,13 @@
-// A flush of the connection proved not enough: the tray host still saw NoReply ("recipient
-// disconnected ... without replying") on a loaded machine, that is the daemon met the end of
-// the connection before the reply. The flush tells only what GDBus's writer thread believes it
-// has written. The daemon handles a connection's messages in the order they were sent, so the
-// answer to a call made now proves that it has received (and passed on) everything queued
-// before it.
+// Why the tray host could see NoReply ("recipient disconnected ... without replying") after its
+// click on "quit": the reply is queued before the handler runs, but GDBus writes from a thread of
+// its own, and removing the tray dropped the last reference to the connection, which then went
+// away with the reply still queued on a loaded machine; the flush that followed asked for the bus
+// anew and flushed a fresh connection. Holding the connection across the tray's removal fixes
+// the first. For the second, a flush tells only what the writer thread believes it has written;
+// the daemon handles a connection's messages in the order they were sent, so the answer to a
+// call made now proves that it has received (and passed on) everything queued before it.
 
 #include "platform/gtk/session_bus_settle.hpp"
-
-#include <gio/gio.h>
 
 namespace brivelta::platform::gtk {
 namespace {
@@ -17,8 +17,9 @@ constexpr int kSettleTimeoutMs = 5000;
 
 }  // namespace
 
-void settle_session_bus() {
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+GDBusConnection* hold_session_bus() { return g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr); }
+
+void settle_and_release(GDBusConnection* bus) {
     if (!bus) return;
     if (!g_dbus_connection_is_closed(bus)) {
         GVariant* answer = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
