@@ -18,14 +18,18 @@ void default_report(const PanicReport& report) {
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
-[[noreturn]] void raise(std::optional<std::string> message, std::source_location where) {
+PanicReport report_to_hook(std::optional<std::string> message, std::source_location where) {
     PanicReport report{where.file_name(), where.line(), where.column(), std::move(message)};
     if (const PanicHook hook = installed_hook.load(std::memory_order_acquire)) {
         hook(report);
     } else {
         default_report(report);
     }
-    throw PanicUnwind{std::move(report)};
+    return report;
+}
+
+[[noreturn]] void raise(std::optional<std::string> message, std::source_location where) {
+    throw PanicUnwind{report_to_hook(std::move(message), where)};
 }
 
 }  // namespace
@@ -41,5 +45,9 @@ void set_panic_hook(PanicHook hook) { installed_hook.store(hook, std::memory_ord
 void panic(std::string message, std::source_location where) { raise(std::move(message), where); }
 
 void panic_without_message(std::source_location where) { raise(std::nullopt, where); }
+
+void run_panic_hook(std::string message, std::source_location where) {
+    (void)report_to_hook(std::move(message), where);
+}
 
 }  // namespace brivelta::platform

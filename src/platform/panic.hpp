@@ -34,6 +34,10 @@ struct PanicUnwind {
                         std::source_location where = std::source_location::current());
 [[noreturn]] void panic_without_message(std::source_location where = std::source_location::current());
 
+// Reports a failure as a panic (the hook, else the default report) without unwinding: for a
+// boundary that has already caught what would otherwise have gone on unwinding.
+void run_panic_hook(std::string message, std::source_location where);
+
 // Runs body; a panic inside it is caught and returned (the hook has already run).
 template <class F>
 std::optional<PanicReport> catch_panic(F&& body) {

@@ -1,6 +1,7 @@
 #include "shell/startup.hpp"
 
 #include "log/log.hpp"
+#include "platform/log_sink.hpp"
 #include "platform/panic.hpp"
 #include "shell/tray.hpp"
 #include "snapshot/snapshot_commands.hpp"
@@ -11,6 +12,7 @@ namespace {
 int start_and_run(platform::Platform& platform, const StartupInputs& inputs) {
     // The hook comes first so that it covers every later failure, on any thread.
     platform::set_panic_hook(log::panic_hook);
+    platform::set_log_writer(log::append_log_line);
     log::append_log_line("запуск");
 
     auto builder = platform.create_builder();

@@ -248,7 +248,10 @@ class Session:
         net_name = self.display.intern_atom("_NET_WM_NAME")
         found = []
         for window in self.top_windows():
-            prop = window.get_full_property(net_name, utf8)
+            try:
+                prop = window.get_full_property(net_name, utf8)
+            except Exception:  # a window that went away meanwhile (the toolkit's short-lived ones)
+                continue
             if prop and prop.value.decode() == title:
                 found.append(window)
         return found

@@ -10,6 +10,7 @@ namespace brivelta::platform::gtk {
 namespace {
 
 std::atomic<bool> panic_seen{false};
+std::atomic<bool> end_requested{false};
 std::atomic<int> requested_code{0};
 
 gboolean quit_loop(gpointer) {
@@ -27,13 +28,17 @@ void schedule_quit() {
 
 void stop_loop_after_panic() {
     panic_seen = true;
+    end_requested = true;
     schedule_quit();
 }
+
+bool loop_ending() { return end_requested; }
 
 namespace event_loop {
 
 void request_end(int code) {
     requested_code = code;
+    end_requested = true;
     schedule_quit();
 }
 
@@ -43,6 +48,7 @@ bool panicked() { return panic_seen; }
 
 void reset() {
     panic_seen = false;
+    end_requested = false;
     requested_code = 0;
 }
 

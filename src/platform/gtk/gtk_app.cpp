@@ -8,6 +8,7 @@
 #include "platform/gtk/event_loop.hpp"
 #include "platform/gtk/gtk_services.hpp"
 #include "platform/gtk/local_scheme.hpp"
+#include "platform/gtk/session_bus_settle.hpp"
 #include "platform/gtk/tray_icon.hpp"
 #include "platform/gtk/trampoline.hpp"
 #include "platform/gtk/web_context.hpp"
@@ -165,22 +166,15 @@ Status GtkApp::request_exit(int code) {
 }
 
 void GtkApp::cleanup() {
-    const bool had_tray = tray_ != nullptr;
+    // Only with a tray, which made the connection: getting the bus here without one could
+    // start a bus of its own.
+    GDBusConnection* bus = tray_ ? hold_session_bus() : nullptr;
     tray_.reset();  // removes the icon
     for (const auto& window : windows_) (void)window->hide();
-    // Let the toolkit carry the unmap and the icon's removal to the display before the end.
-    // Bounded: a page's timers would keep the queue from ever running dry.
-    for (int i = 0; i < 100 && gtk_events_pending(); ++i) gtk_main_iteration_do(FALSE);
-    // GDBus writes from a thread of its own, and nothing flushes it when the process ends: the
-    // reply to the tray host's click on the quit item and the icon's last status would be lost on a
-    // loaded machine. Only with a tray, which made the connection: getting the bus here
-    // without one could start a bus of its own.
-    if (had_tray) {
-        if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
-            g_dbus_connection_flush_sync(bus, nullptr, nullptr);
-            g_object_unref(bus);
-        }
-    }
+    // The unmap goes to the display now. No events are dispatched here any more: the program
+    // handles nothing after the loop was asked to end.
+    if (GdkDisplay* display = gdk_display_get_default()) gdk_display_flush(display);
+    settle_and_release(bus);
 }
 
 void GtkApp::cleanup_and_exit(int code) {

@@ -8,8 +8,10 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/callback_boundary.hpp"
 #include "platform/gtk/trampoline.hpp"
 #include "platform/services/notification_service.hpp"
+#include "platform/log_sink.hpp"
 
 namespace brivelta::platform::gtk {
 
@@ -27,6 +29,7 @@ struct NotificationWorker::Shared {
     bool draining = false;  // a drain is scheduled or running
     bool stopping = false;
     bool finished = false;
+    bool failed = false;  // the backend failed for good: every job is answered with an error
     NotificationBackend* backend = nullptr;  // set and used on the worker thread
 
     ~Shared() {
@@ -51,13 +54,45 @@ gboolean run_posted(gpointer data) {
 
 void free_posted(gpointer data) { delete static_cast<Posted*>(data); }
 
+// On the worker thread a failure must not end the program's loop (as the UI thread's
+// trampoline would): what fails there is contained, logged and answered as an error.
+gboolean run_on_worker(gpointer data) {
+    auto* posted = static_cast<Posted*>(data);
+    (void)contain_failure([&] { posted->fn(); });
+    return G_SOURCE_REMOVE;
+}
+
 // Attaches fn to the worker's context as an idle source. Never g_main_context_invoke: from a
 // thread that can take the context it would run fn at once, inside the caller's lock.
 void attach(GMainContext* context, std::function<void()> fn) {
     GSource* source = g_idle_source_new();
-    g_source_set_callback(source, run_posted, new Posted{std::move(fn)}, free_posted);
+    g_source_set_callback(source, run_on_worker, new Posted{std::move(fn)}, free_posted);
     g_source_attach(source, context);
     g_source_unref(source);
+}
+
+Status stopped_after_failure() {
+    return fail("the notification service stopped after a failure on its thread");
+}
+
+void answer(NotificationWorker::Job& job, Status outcome) {
+    if (!job.done) return;
+    post_to_ui_thread([done = std::move(job.done), outcome = std::move(outcome)]() mutable { done(std::move(outcome)); });
+}
+
+// After a failure of the backend nothing more is asked of it (its state is unknown): the jobs
+// that wait are answered with an error, and so is every later one. Called on the worker thread.
+void fail_for_good(Shared& shared, std::vector<NotificationWorker::Job> unanswered) {
+    {
+        std::lock_guard guard(shared.lock);
+        shared.failed = true;
+        shared.draining = false;
+        for (auto& job : shared.queue) unanswered.push_back(std::move(job));
+        shared.queue.clear();
+    }
+    log_line("уведомления отключены до конца работы: сбой в потоке службы уведомлений");
+    for (auto& job : unanswered) answer(job, stopped_after_failure());
+    g_main_loop_quit(shared.loop);
 }
 
 // Runs the queued jobs one by one, on the worker thread; a job posted meanwhile is taken in
@@ -67,20 +102,25 @@ void drain(Shared& shared) {
         NotificationWorker::Job job;
         {
             std::lock_guard guard(shared.lock);
-            if (shared.queue.empty() || shared.stopping || !shared.backend) {
+            if (shared.queue.empty() || shared.stopping || shared.failed || !shared.backend) {
                 shared.draining = false;
                 return;
             }
             job = std::move(shared.queue.front());
             shared.queue.pop_front();
         }
-        Status outcome = job.kind == NotificationWorker::Job::Kind::show ? shared.backend->show(job.note)
-                                                                         : shared.backend->close(job.note.id);
-        if (job.done) {
-            post_to_ui_thread([done = std::move(job.done), outcome = std::move(outcome)]() mutable {
-                done(std::move(outcome));
-            });
+        Status outcome;
+        const bool survived = contain_failure([&] {
+            outcome = job.kind == NotificationWorker::Job::Kind::show ? shared.backend->show(job.note)
+                                                                      : shared.backend->close(job.note.id);
+        });
+        if (!survived) {
+            std::vector<NotificationWorker::Job> unanswered;
+            unanswered.push_back(std::move(job));
+            fail_for_good(shared, std::move(unanswered));
+            return;
         }
+        answer(job, std::move(outcome));
     }
 }
 
@@ -102,16 +142,18 @@ void thread_main(std::shared_ptr<Shared> shared) {
         if (!held->on_event) return;
         post_to_ui_thread([handler = held->on_event, event = std::move(event)] { handler(event); });
     };
-    std::unique_ptr<NotificationBackend> backend = shared->factory(shared->app_id, sink);
+    std::unique_ptr<NotificationBackend> backend;
+    (void)contain_failure([&] { backend = shared->factory(shared->app_id, sink); });
     bool run = false;
     {
         std::lock_guard guard(shared->lock);
         shared->backend = backend.get();
         // Jobs posted before the backend existed are waiting for this first drain.
         shared->draining = false;
-        run = !shared->stopping;
+        run = !shared->stopping && backend;
         if (run && !shared->queue.empty()) schedule_drain(shared);
     }
+    if (!backend) fail_for_good(*shared, {});
     if (run) g_main_loop_run(shared->loop);
     {
         std::lock_guard guard(shared->lock);
@@ -163,10 +205,16 @@ NotificationWorker::~NotificationWorker() {
 }
 
 void NotificationWorker::post(Job job) {
-    std::lock_guard guard(shared_->lock);
-    if (shared_->stopping) return;
-    shared_->queue.push_back(std::move(job));
-    schedule_drain(shared_);
+    {
+        std::lock_guard guard(shared_->lock);
+        if (shared_->stopping) return;
+        if (!shared_->failed) {
+            shared_->queue.push_back(std::move(job));
+            schedule_drain(shared_);
+            return;
+        }
+    }
+    answer(job, stopped_after_failure());
 }
 
 std::vector<NotificationWorker::Job> NotificationWorker::withdraw(const std::optional<std::vector<std::int32_t>>& ids) {

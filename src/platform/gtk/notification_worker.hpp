@@ -3,6 +3,8 @@
 // (libnotify's bus proxy lives there) owns the backend, takes jobs in order, and posts each
 // job's outcome and every backend event to the UI thread. A job still in the queue can be
 // withdrawn; one that runs cannot (its call may block for long).
+// A failure of the backend (a panic or another exception) is logged and ends the worker, not
+// the program: that job and every later one are answered with an error.
 
 #include <cstdint>
 #include <deque>

@@ -10,7 +10,8 @@ namespace brivelta::platform::gtk {
 
 class GtkApp;
 
-// A new reference: the profile under the local data folder, the cache under the cache folder.
+// A new reference: the profile under the local data folder, the cache under the cache folder;
+// a profile kept in memory for the run (and a log line) when those cannot be made.
 Result<WebKitWebContext*> create_web_context(GtkApp& app);
 
 }  // namespace brivelta::platform::gtk

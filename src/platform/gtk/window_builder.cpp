@@ -1,5 +1,8 @@
 #include "platform/gtk/window_builder.hpp"
 
+#include <optional>
+#include <string>
+
 #include "context/page_api_scripts.hpp"
 #include "platform/gtk/bridge_channel.hpp"
 #include "platform/gtk/download_watch.hpp"
@@ -7,6 +10,9 @@
 #include "platform/gtk/local_scheme.hpp"
 #include "platform/gtk/trampoline.hpp"
 #include "platform/gtk/web_policy.hpp"
+#include "platform/log_sink.hpp"
+#include "platform/os/os.hpp"
+#include "platform/web_process_crashes.hpp"
 
 namespace brivelta::platform::gtk {
 namespace {
@@ -20,10 +26,33 @@ void add_top_frame_script(WebKitUserContentManager* manager, std::string_view so
     webkit_user_script_unref(script);
 }
 
-void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer) {
+// Per web view: its recent crashes and the page it started with.
+struct CrashWatch {
+    WebProcessCrashes crashes;
+    std::string start_address;
+};
+
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer data) {
     // The page the window showed comes back; its unsaved page state is lost with the process.
-    guarded([&] { webkit_web_view_reload(view); });
+    guarded([&] {
+        auto& watch = *static_cast<CrashWatch*>(data);
+        switch (watch.crashes.on_crash(WebProcessCrashes::Clock::now())) {
+        case WebProcessCrashes::Answer::reload:
+            webkit_web_view_reload(view);
+            break;
+        case WebProcessCrashes::Answer::show_start_page:
+            log_line("веб-процесс страницы завершился аварийно " + std::to_string(WebProcessCrashes::kLimit) +
+                     " раза за минуту: показана стартовая страница");
+            webkit_web_view_load_uri(view, watch.start_address.c_str());
+            break;
+        case WebProcessCrashes::Answer::give_up:
+            log_line("веб-процесс завершился аварийно и на стартовой странице: страница больше не загружается");
+            break;
+        }
+    });
 }
+
+void free_crash_watch(gpointer data, GClosure*) { delete static_cast<CrashWatch*>(data); }
 
 GdkPixbuf* pixbuf_from(const Image& image) {
     const std::size_t expected = std::size_t{image.width} * image.height * 4;
@@ -101,7 +130,8 @@ Result<std::shared_ptr<GtkAppWindow>> build_app_window(GtkApp& app, const contex
     auto connected = bridge.connect(webview, content);
     g_object_unref(content);  // the web view holds it
     if (!connected) return std::unexpected(connected.error());
-    g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
+    g_signal_connect_data(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
+                          new CrashWatch{{}, first_address(spec.url)}, free_crash_watch, GConnectFlags{});
     watch_navigation(view);
     gtk_widget_show(GTK_WIDGET(view));
     window->attach(webview);

@@ -76,8 +76,13 @@ class Watcher:
         for owner, entry in list(self.items):
             if owner == name:
                 self.items.remove((owner, entry))
-                self.emit("StatusNotifierItemUnregistered", entry)
+                # Told first: when the item left because its program ended, the bus is ended
+                # right after it and the signal below can no longer be sent.
                 print("unregistered " + entry, flush=True)
+                try:
+                    self.emit("StatusNotifierItemUnregistered", entry)
+                except GLib.Error:
+                    pass
 
     def on_bus(self, connection, name):
         self.connection = connection

@@ -1,6 +1,7 @@
 // The notification service on a backend that the test controls: answers come back on the UI
 // thread after the worker ran the call, a backend that blocks leaves the service answering,
-// queued notes can be cancelled, and the service goes away without waiting for a stuck call.
+// queued notes can be cancelled, the service goes away without waiting for a stuck call, and
+// a backend that fails on the worker's thread is logged and answered, the program going on.
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -9,10 +10,15 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "context/app_context.hpp"
 #include "platform/gtk/notification_worker.hpp"
+#include "platform/gtk/event_loop.hpp"
+#include "platform/services/notification_service.hpp"
+#include "platform/log_sink.hpp"
+#include "platform/panic.hpp"
 #include "support/recording_platform.hpp"
 
 namespace brivelta::platform::gtk {
@@ -26,6 +32,7 @@ struct Server {
     std::vector<std::int32_t> closed;
     bool hang = false;  // show blocks while set
     bool refuse = false;
+    std::function<void()> fail;  // run by show when set: a backend that panics or throws
     int blocked = 0;    // calls waiting in a hang
     NotificationBackend::Sink sink;
     std::string app_id;
@@ -47,6 +54,7 @@ public:
         server_->changed.wait(guard, [&] { return !server_->hang; });
         --server_->blocked;
         server_->changed.notify_all();
+        if (server_->fail) server_->fail();
         if (server_->refuse) return fail("the server refused it");
         server_->shown.push_back(note);
         return {};
@@ -240,6 +248,65 @@ TEST_F(NotificationServiceTest, ActionsReachThePageListeners) {
     EXPECT_NE(script.find("\"id\":" + listener.value.dump()), std::string::npos) << script;
     // The event service counts its ids on its own: the family word keeps the two apart.
     EXPECT_NE(script.find("\"family\":\"notification\""), std::string::npos) << script;
+}
+
+// What the worker's thread logged: panic reports through the hook and plain lines.
+struct WorkerLog {
+    static inline std::mutex lock;
+    static inline std::vector<std::string> lines;
+    static void panic_entry(const PanicReport& report) { line("PANIC: " + report.text()); }
+    static void line(std::string_view text) {
+        std::lock_guard guard(lock);
+        lines.emplace_back(text);
+    }
+    static std::vector<std::string> taken() {
+        std::lock_guard guard(lock);
+        return std::exchange(lines, {});
+    }
+};
+
+TEST_F(NotificationServiceTest, AFailingBackendIsLoggedAndAnsweredWithErrorsWhileTheProgramGoesOn) {
+    const std::string stopped = "the notification service stopped after a failure on its thread";
+    const std::pair<std::function<void()>, std::string> failures[] = {
+        {[] { panic("сервер уведомлений сломан"); }, "сервер уведомлений сломан"},
+        {[] { throw std::bad_alloc(); }, "std::bad_alloc"},
+    };
+    set_panic_hook(WorkerLog::panic_entry);
+    set_log_writer(WorkerLog::line);
+    for (const auto& [failure, text] : failures) {
+        TearDown();
+        server_ = std::make_shared<Server>();
+        SetUp();
+        WorkerLog::taken();
+        ASSERT_TRUE(answer("notify", {{"options", {{"title", "до сбоя"}}}}).resolved);
+        server_->fail = failure;
+        server_->hang = true;
+        auto failing = call("notify", {{"options", {{"title", "сбой"}}}});
+        wait_blocked(1);
+        auto queued = call("notify", {{"options", {{"title", "в очереди"}}}});
+        server_->release();
+
+        ASSERT_TRUE(pump_until([&] { return failing->answered && queued->answered; })) << text;
+        EXPECT_FALSE(failing->resolved);
+        EXPECT_EQ(failing->value, stopped);
+        EXPECT_EQ(queued->value, stopped);
+        const Outcome later = answer("notify", {{"options", {{"title", "после сбоя"}}}});
+        EXPECT_FALSE(later.resolved);
+        EXPECT_EQ(later.value, stopped);
+        // What needs no server still answers, and the program's loop was not told to end.
+        EXPECT_EQ(answer("get_active").value.size(), 1u);
+        EXPECT_FALSE(event_loop::panicked());
+
+        const auto lines = WorkerLog::taken();
+        ASSERT_EQ(lines.size(), 2u) << text;
+        EXPECT_TRUE(lines[0].starts_with("PANIC: panicked at ")) << lines[0];
+        EXPECT_TRUE(lines[0].ends_with(text)) << lines[0];
+        EXPECT_EQ(lines[1], "уведомления отключены до конца работы: сбой в потоке службы уведомлений");
+        std::lock_guard guard(server_->lock);
+        EXPECT_EQ(server_->shown.size(), 1u);
+    }
+    set_log_writer(nullptr);
+    set_panic_hook(nullptr);
 }
 
 TEST_F(NotificationServiceTest, DesktopAnswersForPermissionsAndChannels) {
