@@ -7,6 +7,7 @@
 #include "platform/gtk/builtin_services.hpp"
 #include "platform/gtk/command_bridge.hpp"
 #include "platform/gtk/event_loop.hpp"
+#include "platform/gtk/termination_signals.hpp"
 #include "platform/gtk/tray_icon.hpp"
 #include "platform/gtk/trampoline.hpp"
 #include "platform/gtk/web_view.hpp"
@@ -26,6 +27,7 @@ GtkApp::~GtkApp() {
 }
 
 Result<std::unique_ptr<GtkApp>> GtkApp::create(context::AppContext context, AppParts parts) {
+    end_loop_on_termination_signals();
     if (!gtk_init_check(nullptr, nullptr)) {
         const char* display = g_getenv("DISPLAY");
         return fail(std::string("cannot open the display") +
@@ -102,7 +104,7 @@ Result<std::shared_ptr<GtkMainWindow>> GtkApp::create_window(const context::Wind
 }
 
 void GtkApp::on_close_request(GtkMainWindow& window) {
-    WindowEvent event(WindowEventKind::close_requested);
+    WindowEvent event(WindowEventKind::close_requested, tray_ && tray_->shown());
     for (const auto& handler : parts_.window_event_handlers) handler(window, event);
     if (event.close_prevented()) return;
     // Nothing held the window open: it goes, and with the last window the program ends.
