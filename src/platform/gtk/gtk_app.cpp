@@ -7,6 +7,7 @@
 #include "platform/gtk/builtin_services.hpp"
 #include "platform/gtk/command_bridge.hpp"
 #include "platform/gtk/event_loop.hpp"
+#include "platform/gtk/hotkey_service.hpp"
 #include "platform/gtk/termination_signals.hpp"
 #include "platform/gtk/tray_icon.hpp"
 #include "platform/gtk/trampoline.hpp"
@@ -28,6 +29,14 @@ GtkApp::~GtkApp() {
 
 Result<std::unique_ptr<GtkApp>> GtkApp::create(context::AppContext context, AppParts parts) {
     end_loop_on_termination_signals();
+    // The hot keys decide which display backend the toolkit may use, so they come first.
+    for (auto& service : parts.services) {
+        auto* hot_keys = dynamic_cast<GlobalShortcutService*>(service.get());
+        if (!hot_keys) continue;
+        if (auto status = hot_keys->choose_before_display(); !status) {
+            return fail("failed to initialize plugin `" + std::string(service->name()) + "`: " + status.error().text);
+        }
+    }
     if (!gtk_init_check(nullptr, nullptr)) {
         const char* display = g_getenv("DISPLAY");
         return fail(std::string("cannot open the display") +

@@ -2,6 +2,7 @@
 watcher and a fake notification server on it, key presses through xdotool, and the tray
 item's menu through dbusmenu."""
 
+import contextlib
 import os
 import select
 import subprocess
@@ -196,3 +197,18 @@ def second_copy(session, timeout=60.0):
     if left:
         raise AssertionError(f"the second copy left processes behind: {left}")
     return process.returncode, output.decode(errors="replace")
+
+
+@contextlib.contextmanager
+def tray_host(session):
+    """A tray host (the test watcher) on the session's bus, with the program's item registered:
+    only then does a close request hide the window rather than minimize it."""
+    address = bus_address(session)
+    bus = Bus(address)
+    watcher = Helper(address, "sni_watcher.py")
+    try:
+        wait_tray_item(bus)
+        yield watcher
+    finally:
+        watcher.stop()
+        bus.close()
