@@ -9,7 +9,7 @@ import unittest
 from Xlib import X, Xatom
 
 from harness import Session, kill_group, wait_for
-from support.desktop import Bus, Helper, bus_address, wait_tray_item
+from support.desktop import Bus, Helper, bus_address, fallback_tray_icon, wait_tray_item
 
 TITLE = "Бривельта"
 CREATED = "окно и трей созданы"
@@ -31,6 +31,28 @@ class WindowManager:
         return kill_group(self.process)
 
 
+def find_client(session, title, timeout=40.0):
+    """The program's window, also inside the frame that the window manager puts around it."""
+    utf8 = session.display.intern_atom("UTF8_STRING")
+    net_name = session.display.intern_atom("_NET_WM_NAME")
+
+    def search(window, depth):
+        try:
+            prop = window.get_full_property(net_name, utf8)
+            if prop and prop.value.decode() == title:
+                return window
+            children = window.query_tree().children if depth < 3 else []
+        except Exception:  # a window that went away meanwhile
+            return None
+        for child in children:
+            found = search(child, depth + 1)
+            if found is not None:
+                return found
+        return None
+
+    return wait_for(lambda: search(session.display.screen().root, 0), timeout, what=f"a window titled {title!r}")
+
+
 def wm_state(session, window):
     atom = session.display.intern_atom("WM_STATE")
     prop = window.get_full_property(atom, atom)
@@ -42,9 +64,10 @@ class NoTray(unittest.TestCase):
         with Session() as session:
             manager = WindowManager(session)
             try:
-                window = session.find_window(TITLE, timeout=40)
+                window = find_client(session, TITLE)
                 wait_for(lambda: CREATED in session.log(), 20, what="the tray line in the log")
                 wait_for(lambda: wm_state(session, window) == NORMAL, 10, what="the window managed")
+                wait_for(lambda: fallback_tray_icon(session), 20, what="the fallback icon without a host")
 
                 # No tray host: the window goes to the task bar, not out of reach.
                 session.request_close(window)
@@ -58,6 +81,7 @@ class NoTray(unittest.TestCase):
                 watcher = Helper(address, "sni_watcher.py")
                 try:
                     item = wait_tray_item(bus)
+                    wait_for(lambda: not fallback_tray_icon(session), 20, what="the item taken by the host")
                     session.request_close(window)
                     wait_for(lambda: wm_state(session, window) not in (ICONIC, NORMAL), 10,
                              what="the window hidden")
@@ -67,6 +91,7 @@ class NoTray(unittest.TestCase):
                 finally:
                     watcher.stop()
                     bus.close()
+                wait_for(lambda: fallback_tray_icon(session), 20, what="the fallback icon once the host has gone")
 
                 # The host has gone: close minimizes again.
                 session.request_close(window)
