@@ -95,14 +95,15 @@ class Portal(unittest.TestCase):
             self.assertEqual(navigations(site, mark), ["/cash"])  # one navigation per activation
             self.assertEqual([e for e in log_entries(session) if e.startswith("FATAL")], [])
 
-    def test_a_refused_bind_ends_the_program_with_the_fatal_line(self):
-        with portal_session("--refuse") as session:
-            self.assertEqual(session.exit_code(timeout=60), 1, session.output())
-            self.assertEqual(log_entries(session),
-                             ["запуск", FATAL + "the desktop portal refused to bind the hot keys (response 2)"])
-            # The session it created may be closed again after the refusal.
-            self.assertEqual([c["call"] for c in portal_calls(session)][:2], ["CreateSession", "BindShortcuts"])
-            self.assertEqual(session.windows_titled(TITLE), [])
+    def test_a_refused_or_declined_bind_ends_the_program_with_the_fatal_line(self):
+        for option, reason in (("--refuse", "the desktop portal refused to bind the hot keys (response 2)"),
+                               ("--decline", "the hot keys were declined in the desktop's dialog")):
+            with self.subTest(option=option), portal_session(option) as session:
+                self.assertEqual(session.exit_code(timeout=60), 1, session.output())
+                self.assertEqual(log_entries(session), ["запуск", FATAL + reason])
+                # The session it created may be closed again after the refusal.
+                self.assertEqual([c["call"] for c in portal_calls(session)][:2], ["CreateSession", "BindShortcuts"])
+                self.assertEqual(session.windows_titled(TITLE), [])
 
 
 class XWayland(unittest.TestCase):

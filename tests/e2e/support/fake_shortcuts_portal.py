@@ -3,12 +3,12 @@
 bus of DBUS_SESSION_BUS_ADDRESS, under the name that the test's .portal file announces, for
 Debian's real xdg-desktop-portal frontend to use.
 
-    fake_shortcuts_portal.py RECORD [--refuse]
+    fake_shortcuts_portal.py RECORD [--refuse | --decline]
 
 Appends one JSON line to RECORD for every call it gets ({"call": "BindShortcuts", "shortcuts":
 [[id, {"description": ..., "preferred_trigger": ...}], ...]} and the like). BindShortcuts answers
-success with every shortcut bound to its preferred trigger, or with --refuse the response 2 (the
-request ended otherwise). The test drives activations through the extra interface
+success with every shortcut bound to its preferred trigger; with --refuse the response 2 (the
+request ended otherwise), with --decline the response 1 (the user cancelled the dialog). The test drives activations through the extra interface
 ru.brivelta.test.ShortcutsControl at /ru/brivelta/test: Activate(s id) emits Activated and then
 Deactivated for that id in the last session created. Prints "ready" once it owns its name.
 """
@@ -60,9 +60,9 @@ XML = """
 
 
 class Backend:
-    def __init__(self, record, refuse):
+    def __init__(self, record, refusal):
         self.record = record
-        self.refuse = refuse
+        self.refusal = refusal  # the response code of a bind, or None to bind
         self.connection = None
         self.sessions = {}  # session path -> registration id
         self.last_session = None
@@ -87,8 +87,8 @@ class Backend:
             _handle, session, shortcuts, parent, _options = args
             self.note({"call": "BindShortcuts", "session": session, "parent_window": parent,
                        "shortcuts": [[sid, details] for sid, details in shortcuts]})
-            if self.refuse:
-                invocation.return_value(GLib.Variant("(ua{sv})", (2, {})))
+            if self.refusal is not None:
+                invocation.return_value(GLib.Variant("(ua{sv})", (self.refusal, {})))
                 return
             bound = []
             for sid, details in shortcuts:
@@ -134,7 +134,8 @@ class Backend:
 
 def main():
     record = sys.argv[1]
-    backend = Backend(record, "--refuse" in sys.argv[2:])
+    options = sys.argv[2:]
+    backend = Backend(record, 2 if "--refuse" in options else 1 if "--decline" in options else None)
     loop = GLib.MainLoop()
     Gio.bus_own_name(Gio.BusType.SESSION, NAME, Gio.BusNameOwnerFlags.NONE, backend.on_bus,
                      lambda *_: print("ready", flush=True), lambda *_: loop.quit())

@@ -4,7 +4,7 @@ fake backend (fake_shortcuts_portal.py), announced by a .portal file in a data f
 and Debian's real xdg-desktop-portal frontend in front of it. Meant to run inside
 dbus-run-session, before the program:
 
-    portal_launcher.py FOLDER [--refuse] -- PROGRAM
+    portal_launcher.py FOLDER [--refuse | --decline] -- PROGRAM
 
 FOLDER receives the .portal file (under share/xdg-desktop-portal/portals), the backend's record of calls (portal-calls.jsonl) and the
 frontend's output (portal.out). Once the frontend serves org.freedesktop.portal.GlobalShortcuts
@@ -52,7 +52,7 @@ def frontend_serves_shortcuts(bus):
 def main():
     args = sys.argv[1:]
     if "--" not in args:
-        fail("usage: portal_launcher.py FOLDER [--refuse] -- PROGRAM")
+        fail("usage: portal_launcher.py FOLDER [--refuse | --decline] -- PROGRAM")
     split = args.index("--")
     folder, options, program = args[0], args[1:split], args[split + 1:]
     portals = os.path.join(folder, "share", "xdg-desktop-portal", "portals")
