@@ -121,6 +121,16 @@ class XWayland(unittest.TestCase):
             self.assertEqual(log_entries(session)[0], "запуск")
             self.assertFalse(any(e.startswith("FATAL") for e in log_entries(session)))
 
+    def test_without_a_portal_or_an_x_display_the_fatal_line_says_what_is_missing(self):
+        with Session(extra_env=dict(MISSING_COMPOSITOR, DISPLAY=None, GDK_BACKEND=None)) as session:
+            self.assertEqual(session.exit_code(timeout=60), 1, session.output())
+            entries = log_entries(session)
+            self.assertEqual(entries[0], "запуск")
+            self.assertEqual(len(entries), 2, entries)
+            self.assertTrue(entries[1].startswith(FATAL + "this session offers no system-wide hot keys: "), entries)
+            for part in ("org.freedesktop.portal.GlobalShortcuts", "DISPLAY is not set", "XWayland"):
+                self.assertIn(part, entries[1])
+
 
 if __name__ == "__main__":
     unittest.main()
