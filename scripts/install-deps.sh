@@ -12,6 +12,8 @@ PACKAGES=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick dbus python3-gi python3-xlib gir1.2-glib-2.0
   chromium nodejs
+  # the desktop portal's frontend (hot keys under Wayland) and a window manager for minimizing
+  xdg-desktop-portal openbox
   # Windows cross build: compiler and resource compiler, Wine to run its tests, the icon's
   # renderer (python3-gi above with GdkPixbuf and its SVG loader)
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 gir1.2-gdkpixbuf-2.0 librsvg2-common

@@ -42,6 +42,9 @@ public:
     virtual Status hide() = 0;
     // Brings a visible, not minimized window to the front with the keyboard focus.
     virtual Status set_focus() = 0;
+    // Minimizes the window to the task bar; it stays visible there and its page stays alive.
+    // Only a desktop without a tray needs it; the default says the window cannot.
+    virtual Status minimize() { return fail("the window " + label() + " cannot be minimized"); }
 };
 
 class Webview {
@@ -57,13 +60,18 @@ enum class WindowEventKind : std::uint8_t { close_requested, other };
 
 class WindowEvent {
 public:
-    explicit WindowEvent(WindowEventKind kind) : kind_(kind) {}
+    // tray_icon_shown: whether a tray shows the program's icon at this moment, so that a hidden
+    // window can be brought back from it. A backend whose tray is always there leaves it true.
+    explicit WindowEvent(WindowEventKind kind, bool tray_icon_shown = true)
+        : kind_(kind), tray_icon_shown_(tray_icon_shown) {}
     WindowEventKind kind() const { return kind_; }
+    bool tray_icon_shown() const { return tray_icon_shown_; }
     void prevent_close() { close_prevented_ = true; }
     bool close_prevented() const { return close_prevented_; }
 
 private:
     WindowEventKind kind_;
+    bool tray_icon_shown_;
     bool close_prevented_ = false;
 };
 

@@ -19,7 +19,8 @@ Status setup_tray(platform::AppHandle& app);
 // "open" shows and focuses the main window; "quit" ends the program with exit code 0.
 void on_tray_menu_event(platform::AppHandle& app, std::string_view item_id);
 
-// A close request hides the window and is refused: the program lives on in the tray.
+// A close request hides the window and is refused: the program lives on in the tray. While no
+// tray shows the icon, the window is minimized instead, so that it stays reachable.
 void on_window_event(platform::Window& window, platform::WindowEvent& event);
 
 }  // namespace brivelta::shell

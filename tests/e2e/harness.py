@@ -13,6 +13,7 @@ import os
 import queue
 import shutil
 import signal
+import socket
 import socketserver
 import subprocess
 import tempfile
@@ -22,6 +23,24 @@ import urllib.parse
 
 from Xlib import X, XK, Xatom, display as xdisplay, protocol
 from Xlib.ext import xtest
+from Xlib.support import unix_connect
+
+_file_socket_connect = unix_connect.get_socket
+
+
+def _abstract_socket_connect(dname, protocol, host, dno):
+    """python-xlib prefers the socket file /tmp/.X11-unix/XN, which every network namespace on
+    the machine shares: another test's server of the same number would answer. The abstract
+    socket belongs to this namespace, and so to the test's own Xvfb."""
+    if host or protocol not in (None, "unix"):
+        return _file_socket_connect(dname, protocol, host, dno)
+    connection = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    connection.connect("\0/tmp/.X11-unix/X%d" % dno)
+    connection.set_inheritable(False)
+    return connection
+
+
+unix_connect.get_socket = _abstract_socket_connect
 
 LOG_NAME = "brivelta-desktop.log"
 SITE_PORT = 5173
@@ -100,8 +119,11 @@ class Xvfb:
     def __init__(self, width=1600, height=1000):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
+            # Only the abstract socket, which belongs to this network namespace: a socket file in
+            # /tmp/.X11-unix is shared by every namespace on the machine, and clients that prefer
+            # it (python-xlib) would reach another test's server of the same number.
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
-             "-nolisten", "tcp", "-noreset"],
+             "-nolisten", "tcp", "-nolisten", "unix", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             start_new_session=True)
         os.close(write_end)
@@ -126,12 +148,13 @@ class Session:
 
     def __init__(self, artifacts=None, extra_env=None, files=None, launcher=None):
         """files: {path relative to the session folder ("data/...", "home/..."): text or bytes},
-        written before the program starts. launcher: a command line that starts the rest (the
-        session bus and the program) with the same environment, e.g. in a namespace of its own."""
+        written before the program starts. extra_env: variables to set, or to remove with None.
+        launcher: a command (a list, "{root}" standing for the session folder) that runs first
+        on the session bus and ends by running the program, whose path it gets last."""
         self.artifacts = artifacts or os.environ.get("BRIVELTA_ARTIFACTS") or tempfile.gettempdir()
         self.extra_env = extra_env or {}
         self.files = files or {}
-        self.launcher = list(launcher or [])
+        self.launcher = launcher or []
         self.root = None
         self.xvfb = None
         self.process = None
@@ -173,9 +196,11 @@ class Session:
                 "LANG": "C.UTF-8",
             }
             env.update(self.extra_env)
+            env = {name: value for name, value in env.items() if value is not None}
+            launcher = [part.replace("{root}", self.root) for part in self.launcher]
             self.stdout = open(os.path.join(self.root, "program.out"), "wb")
             self.process = subprocess.Popen(
-                self.launcher + ["dbus-run-session", "--config-file", config, "--", program_path()],
+                ["dbus-run-session", "--config-file", config, "--", *launcher, program_path()],
                 env=env, stdout=self.stdout, stderr=subprocess.STDOUT, start_new_session=True)
             self.display = xdisplay.Display(self.xvfb.name)
         except BaseException:
@@ -185,7 +210,10 @@ class Session:
 
     def __exit__(self, *exc):
         if self.display is not None:
-            self.display.close()
+            try:
+                self.display.close()
+            except Exception:  # the server went away first; the processes are ended below
+                pass
             self.display = None
         if self.process is not None:
             self.leftovers += kill_group(self.process)

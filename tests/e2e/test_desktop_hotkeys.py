@@ -5,7 +5,7 @@ import time
 import unittest
 
 from harness import Session, TestSite, wait_for
-from support.desktop import press, second_copy
+from support.desktop import press, second_copy, tray_host
 
 TITLE = "Бривельта"
 FATAL = ("FATAL: не удалось запустить приложение: failed to initialize plugin `global-shortcut`: "
@@ -19,7 +19,7 @@ def navigations(site, since):
 
 class HotKeys(unittest.TestCase):
     def test_hot_keys_navigate_the_page(self):
-        with TestSite() as site, Session() as session:
+        with TestSite() as site, Session() as session, tray_host(session):
             site.wait_report("ready", timeout=40)
             window = session.find_window(TITLE)
 

@@ -3,6 +3,7 @@
 import unittest
 
 from harness import Session, TestSite, wait_for
+from support.desktop import tray_host
 
 TITLE = "Бривельта"
 NOT_ALLOWED = "Command {} not allowed by ACL"
@@ -94,7 +95,7 @@ class DevelopmentSite(unittest.TestCase):
                     self.assertEqual(outcome["error"], NOT_ALLOWED.format(cmd))
 
     def test_close_request_keeps_the_page_state(self):
-        with TestSite() as site, Session() as session:
+        with TestSite() as site, Session() as session, tray_host(session):
             site.wait_report("ready", timeout=40)
             window = session.find_window(TITLE)
             wait_for(lambda: session.viewable(window), 10, what="the window to be shown")

@@ -4,6 +4,7 @@ import os
 import unittest
 
 from harness import Session, pixel, wait_for
+from support.desktop import tray_host
 
 TITLE = "Бривельта"
 START_PAGE_BACKGROUND = "#F3F1F7"
@@ -30,12 +31,14 @@ class StartUp(unittest.TestCase):
 
             wait_for(painted, 20, interval=0.5, what="the start page's background")
 
-            # A close request hides the window; the process and the window live on.
-            session.request_close(window)
-            wait_for(lambda: not session.viewable(window), 10, what="the window to be hidden")
-            self.assertTrue(session.running())
-            self.assertEqual(len(session.windows_titled(TITLE)), 1)
-            session.screenshot("after-close.png")
+            # With a tray to come back from, a close request hides the window; the process and
+            # the window live on.
+            with tray_host(session):
+                session.request_close(window)
+                wait_for(lambda: not session.viewable(window), 10, what="the window to be hidden")
+                self.assertTrue(session.running())
+                self.assertEqual(len(session.windows_titled(TITLE)), 1)
+                session.screenshot("after-close.png")
 
 
 if __name__ == "__main__":

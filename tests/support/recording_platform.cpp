@@ -63,6 +63,15 @@ Status RecordingWindow::set_focus() {
     return status;
 }
 
+Status RecordingWindow::minimize() {
+    auto status = state_.record("window " + label_ + ": minimize");
+    if (status) {
+        minimized = true;
+        focused = false;
+    }
+    return status;
+}
+
 RecordingWebview::RecordingWebview(RecordingState& state, std::string label,
                                    std::shared_ptr<RecordingWindow> window)
     : state_(state), label_(std::move(label)), window_(std::move(window)) {}
@@ -290,7 +299,8 @@ void RecordingPlatform::choose_tray_item(std::string_view id) {
 void RecordingPlatform::request_close(const std::string& label) {
     auto window = state.handle.window(label);
     if (!window) return;
-    platform::WindowEvent event(platform::WindowEventKind::close_requested);
+    platform::WindowEvent event(platform::WindowEventKind::close_requested,
+                                state.tray.has_value() && state.tray_host_present);
     for (auto& handler : state.window_event_handlers) handler(*window, event);
     if (!event.close_prevented()) {
         state.log.add("window " + label + ": destroyed");

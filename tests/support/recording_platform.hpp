@@ -48,6 +48,7 @@ public:
     Status show() override;
     Status hide() override;
     Status set_focus() override;
+    Status minimize() override;
 
     bool visible = true;
     bool minimized = false;
@@ -159,6 +160,9 @@ struct RecordingState {
     std::map<std::string, std::shared_ptr<RecordingWindow>> windows;
     std::map<std::string, std::shared_ptr<RecordingWebview>> webviews;
     std::optional<platform::TraySpec> tray;
+    // Whether a tray host is there to show the icon once build_tray has made it; a close
+    // request tells the handlers that the icon is shown when both hold.
+    bool tray_host_present = true;
     std::optional<int> exit_request;
     std::optional<int> cleanup_exit_code;
 
@@ -189,8 +193,8 @@ public:
     void press_hot_key(const platform::HotKey& hot_key,
                        platform::HotKeyState state = platform::HotKeyState::pressed);
     void choose_tray_item(std::string_view id);
-    // A close request: the window-event handlers run; the window is destroyed unless one
-    // of them prevented the close.
+    // A close request: the window-event handlers run, told whether the tray shows the icon;
+    // the window is destroyed unless one of them prevented the close.
     void request_close(const std::string& label);
     // A command call as the bridge hands it on after admission.
     Answer invoke(std::string name, std::variant<platform::Json, std::vector<std::uint8_t>> arguments);

@@ -9,6 +9,8 @@
 #include "platform/gtk/gtk_services.hpp"
 #include "platform/gtk/local_scheme.hpp"
 #include "platform/gtk/session_bus_settle.hpp"
+#include "platform/gtk/hotkey_service.hpp"
+#include "platform/gtk/termination_signals.hpp"
 #include "platform/gtk/tray_icon.hpp"
 #include "platform/gtk/trampoline.hpp"
 #include "platform/gtk/web_context.hpp"
@@ -30,6 +32,15 @@ GtkApp::~GtkApp() {
 }
 
 Result<std::unique_ptr<GtkApp>> GtkApp::create(context::AppContext context, AppParts parts) {
+    end_loop_on_termination_signals();
+    // The hot keys decide which display backend the toolkit may use, so they come first.
+    for (auto& service : parts.services) {
+        auto* hot_keys = dynamic_cast<GlobalShortcutService*>(service.get());
+        if (!hot_keys) continue;
+        if (auto status = hot_keys->choose_before_display(); !status) {
+            return fail("failed to initialize plugin `" + std::string(service->name()) + "`: " + status.error().text);
+        }
+    }
     // The identifier names the windows (WM_CLASS, the Wayland application id), so the task bar
     // groups them with the desktop entry that says StartupWMClass=<identifier>. GDK reads the
     // program name while it opens the display; the class it would derive from it is capitalised,
@@ -104,7 +115,7 @@ Result<std::shared_ptr<GtkAppWindow>> GtkApp::create_window(const context::Windo
 }
 
 void GtkApp::on_close_request(GtkAppWindow& window) {
-    WindowEvent event(WindowEventKind::close_requested);
+    WindowEvent event(WindowEventKind::close_requested, tray_ && tray_->shown());
     for (const auto& handler : parts_.window_event_handlers) handler(window, event);
     if (event.close_prevented()) return;
     // Nothing held the window open: it goes, and with the last window the program ends.

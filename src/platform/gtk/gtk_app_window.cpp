@@ -54,6 +54,14 @@ Status GtkAppWindow::hide() {
     return {};
 }
 
+Status GtkAppWindow::minimize() {
+    if (!window_) return fail("the window is gone");
+    // Asks the window manager; a window that is hidden comes back to the task bar first.
+    if (!visible()) gtk_widget_show(GTK_WIDGET(window_));
+    gtk_window_iconify(window_);
+    return {};
+}
+
 Status GtkAppWindow::set_focus() {
     if (!window_) return fail("the window is gone");
     if (!visible() || minimized() || focused()) return {};

@@ -25,6 +25,7 @@ public:
     Status show() override;
     Status hide() override;
     Status set_focus() override;
+    Status minimize() override;
 
     void attach(std::shared_ptr<GtkWebview> webview);
     void on_close_request(CloseHandler handler) { close_handler_ = std::move(handler); }

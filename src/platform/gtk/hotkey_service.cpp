@@ -7,7 +7,7 @@
 #include <gdk/gdkx.h>
 #undef Status
 
-#include "platform/gtk/hotkey_service.hpp"
+#include "platform/gtk/hotkey_x11_service.hpp"
 
 #include <string>
 
@@ -91,7 +91,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Service> create_global_shortcut_service(std::vector<HotKey> hot_keys, HotKeyHandler handler) {
+std::unique_ptr<Service> create_x11_hot_key_service(std::vector<HotKey> hot_keys, HotKeyHandler handler) {
     return std::make_unique<X11HotKeyService>(std::move(hot_keys), std::move(handler));
 }
 

@@ -13,6 +13,7 @@
 #include "platform/gtk/trampoline.hpp"
 #include "platform/gtk/tray_icon_file.hpp"
 #include "platform/gtk/tray_menu.hpp"
+#include "platform/gtk/tray_xembed_host.hpp"
 
 namespace brivelta::platform::gtk {
 namespace {
@@ -32,6 +33,17 @@ public:
             g_object_unref(indicator_);
         }
         // The menu and the icon file go after the indicator that shows them.
+    }
+
+    bool shown() const override {
+        if (!indicator_) return false;
+        // The library's own record of a watcher that took the item; it falls back to an
+        // XEmbed icon otherwise.
+        gboolean connected = FALSE;
+        if (g_object_class_find_property(G_OBJECT_GET_CLASS(indicator_), "connected")) {
+            g_object_get(indicator_, "connected", &connected, nullptr);
+        }
+        return connected || xembed_tray_present(gdk_display_get_default());
     }
 
     Status build(const std::string& id, const std::optional<std::string>& title) {

@@ -18,6 +18,9 @@ public:
     static Result<std::unique_ptr<TrayIcon>> create(platform::TraySpec spec, platform::AppHandle& app);
     // Takes the icon off the tray and removes its image file.
     virtual ~TrayIcon();
+    // Whether a tray shows the icon now: a StatusNotifierItem host took the item, or an XEmbed
+    // tray is there for the fallback icon.
+    virtual bool shown() const = 0;
 
     TrayIcon(const TrayIcon&) = delete;
     TrayIcon& operator=(const TrayIcon&) = delete;

@@ -2,6 +2,7 @@
 watcher and a fake notification server on it, key presses through xdotool, and the tray
 item's menu through dbusmenu."""
 
+import contextlib
 import os
 import select
 import subprocess
@@ -196,3 +197,38 @@ def second_copy(session, timeout=60.0):
     if left:
         raise AssertionError(f"the second copy left processes behind: {left}")
     return process.returncode, output.decode(errors="replace")
+
+
+def fallback_tray_icon(session):
+    """Whether the program shows its fallback icon: the indicator library puts up an XEmbed icon
+    window (a top-level window with _XEMBED_INFO) while no tray host has taken its item, and takes
+    it down once one has. Seen from the X server, this tells the test that the program itself
+    knows about the host, which the watcher's registration alone does not."""
+    info = session.display.intern_atom("_XEMBED_INFO")
+    for window in session.top_windows():
+        try:
+            if window.get_full_property(info, info) is not None:
+                return True
+        except Exception:  # a window that went away meanwhile
+            continue
+    return False
+
+
+@contextlib.contextmanager
+def tray_host(session):
+    """A tray host (the test watcher) on the session's bus, with the program's item registered
+    and taken up by the program: only then does a close request hide the window rather than
+    minimize it."""
+    # First the program's own view without a host (its fallback icon), so that the icon's going
+    # away below is the program taking up the host.
+    wait_for(lambda: fallback_tray_icon(session), 40, what="the program's fallback tray icon")
+    address = bus_address(session)
+    bus = Bus(address)
+    watcher = Helper(address, "sni_watcher.py")
+    try:
+        wait_tray_item(bus)
+        wait_for(lambda: not fallback_tray_icon(session), 20, what="the program's item taken by the tray host")
+        yield watcher
+    finally:
+        watcher.stop()
+        bus.close()

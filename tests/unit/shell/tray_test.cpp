@@ -129,6 +129,36 @@ TEST_F(Tray, TheCloseIsRefusedEvenWhenHidingFails) {
     EXPECT_TRUE(event.close_prevented());
 }
 
+TEST_F(Tray, WithoutATrayIconACloseRequestMinimizesInsteadAndIsRefused) {
+    for (bool failing_minimize : {false, true}) {
+        state.log.clear();
+        state.failing.clear();
+        if (failing_minimize) state.failing = {"window main: minimize"};
+        platform::WindowEvent event(platform::WindowEventKind::close_requested, false);
+        shell::on_window_event(*window, event);
+        EXPECT_TRUE(event.close_prevented());
+        EXPECT_EQ(state.log.calls(), (std::vector<std::string>{"window main: minimize"}));
+        EXPECT_TRUE(window->visible);
+    }
+}
+
+TEST_F(Tray, CloseRequestsFollowTheTrayHostAsItLeavesAndComesBack) {
+    testing::RecordingPlatform desktop;
+    auto main = desktop.state.handle.add_window("main");
+    desktop.state.window_event_handlers = {shell::on_window_event};
+    ASSERT_TRUE(shell::setup_tray(desktop.state.handle));
+    desktop.state.log.clear();
+
+    desktop.state.tray_host_present = false;
+    desktop.request_close("main");
+    EXPECT_TRUE(main->visible);
+    EXPECT_TRUE(main->minimized);
+    desktop.state.tray_host_present = true;
+    desktop.request_close("main");
+    EXPECT_FALSE(main->visible);
+    EXPECT_EQ(desktop.state.log.calls(), (std::vector<std::string>{"window main: minimize", "window main: hide"}));
+}
+
 TEST_F(Tray, OtherWindowEventsAreIgnored) {
     platform::WindowEvent event(platform::WindowEventKind::other);
     shell::on_window_event(*window, event);
