@@ -104,8 +104,8 @@ private:
             return 0;
         }
         if (message == self->taskbar_created_ && message != 0) {
-            // A new taskbar knows no icons: add ours again (a failure leaves it out until the next one).
-            self->added_ = false;
+            // A new taskbar knows no icons: add ours again. A failure leaves it out until the
+            // next one; the clean-up still asks for its removal.
             (void)self->add();
             return 0;
         }
