@@ -132,10 +132,11 @@ class WineDesktop:
                        "/d", f"{width}x{height}", "/f"], timeout=60)
 
     def _open_desktop(self):
-        # Opened explicitly, the desktop stays while the tests start and end programs in it
-        # (one that a program opens goes away with the last program).
+        # Wine closes a virtual desktop a second after the last program with a window on it
+        # ends; the probe's hidden window keeps this one while the tests start and end programs.
         width, height = DESKTOP_SIZE
         self.start("explorer", f"/desktop=shell,{width}x{height}")
+        self.start(self.probe_program, "hold")
         wait_for(lambda: self.probe("taskbar").get("taskbar", "none") != "none", 60, what="the Wine desktop")
 
     # --- running programs

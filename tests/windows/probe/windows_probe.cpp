@@ -10,6 +10,9 @@
 //                          class and text of each control; "close" presses its OK button
 //   menu                   the open popup menu's rectangle, or "menu=none"
 //   taskbar                the taskbar's rectangle
+//   hold                   keeps a hidden window on the desktop until ended: Wine closes a
+//                          virtual desktop a second after the last program with a window on it
+//                          has gone, and the tests start and end programs there one after another
 
 #include <windows.h>
 
@@ -132,6 +135,13 @@ int taskbar() {
     return 0;
 }
 
+int hold() {
+    if (::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr) == nullptr) return 1;
+    MSG message{};
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0) ::DispatchMessageW(&message);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,6 +152,7 @@ int main(int argc, char** argv) {
     if (command == "dialog") return dialog(argc > 2 && std::string_view(argv[2]) == "close");
     if (command == "menu") return menu();
     if (command == "taskbar") return taskbar();
-    std::fprintf(stderr, "usage: windows_probe window|resize W H|close|dialog [close]|menu|taskbar\n");
+    if (command == "hold") return hold();
+    std::fprintf(stderr, "usage: windows_probe window|resize W H|close|dialog [close]|menu|taskbar|hold\n");
     return 2;
 }
