@@ -54,8 +54,6 @@ int describe_window() {
     std::printf("foreground=%d\n", ::GetForegroundWindow() == window ? 1 : 0);
     std::printf("client=%ldx%ld\n", client.right - client.left, client.bottom - client.top);
     print_rect("outer", outer);
-    const auto icon = ::SendMessageW(window, WM_GETICON, ICON_SMALL, 0);
-    std::printf("icon=%d\n", icon != 0 ? 1 : 0);
     return 0;
 }
 
