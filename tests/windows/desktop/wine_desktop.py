@@ -6,10 +6,12 @@ Everything is made in a temporary folder and removed, with the prefix's Wine ser
 Xvfb, when the context ends, so runs of other tests never meet this one.
 """
 
+import atexit
 import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -66,6 +68,10 @@ class WineDesktop:
 
     # --- life cycle
     def __enter__(self):
+        # A test stopped from outside (CTest's time limit) still removes its prefix, its Wine
+        # server and its Xvfb.
+        signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+        atexit.register(self.__exit__, None, None, None)
         self.folder = tempfile.mkdtemp(prefix="brivelta-wine-desktop.")
         try:
             self._start_xvfb()
@@ -77,16 +83,20 @@ class WineDesktop:
         return self
 
     def __exit__(self, *exc):
+        if self.folder is None:
+            return False  # already cleaned up
         for process in self.started:
             if process.poll() is None:
                 process.kill()
                 process.wait(10)
         if self.env is not None:
-            subprocess.run([self.wineserver, "-k"], env=self.env, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL, timeout=60, check=False)
-            # -k only asks; wait for the server so that the prefix is free to remove.
-            subprocess.run([self.wineserver, "-w"], env=self.env, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL, timeout=60, check=False)
+            # -k only asks; -w waits for the server so that the prefix is free to remove.
+            for option in ("-k", "-w"):
+                try:
+                    subprocess.run([self.wineserver, option], env=self.env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL, timeout=60, check=False)
+                except subprocess.TimeoutExpired:
+                    break
         if self.xvfb is not None and self.xvfb.poll() is None:
             self.xvfb.send_signal(signal.SIGTERM)
             try:
@@ -94,8 +104,10 @@ class WineDesktop:
             except subprocess.TimeoutExpired:
                 self.xvfb.kill()
                 self.xvfb.wait(10)
-        if self.folder:
-            shutil.rmtree(self.folder, ignore_errors=True)
+        shutil.rmtree(self.folder, ignore_errors=True)
+        self.folder = None
+        self.env = None
+        self.xvfb = None
         return False
 
     def _start_xvfb(self):
