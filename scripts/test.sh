@@ -18,7 +18,8 @@ for preset in debug asan; do
 done
 
 # --- Windows cross build: the asset tool built for this machine, then the Windows program and
-# its tests, which run under Wine in a Wine prefix of their own.
+# its tests, which run under Wine in a Wine prefix of their own (the desktop tests each on a Wine
+# virtual desktop in an Xvfb of their own).
 echo "== windows build"
 cmake --preset windows-host >/dev/null
 cmake --build --preset windows-host -j "$jobs"

@@ -1,5 +1,5 @@
-// The built Windows executable: what start-up does without a desktop backend, and the
-// resources it carries (read back with the system's own resource functions).
+// The built Windows executable's resources, read back with the system's own resource functions.
+// (What the executable does when it runs is tested on a Wine desktop, in desktop/.)
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -24,23 +24,6 @@ const LPCWSTR kManifest = MAKEINTRESOURCEW(24);
 const std::filesystem::path& program() {
     static const auto path = build_machine_path(BRIVELTA_DESKTOP_EXE);
     return path;
-}
-
-TEST(Startup, EndsAtTheApplicationBuildWithTheFatalEntryAndCodeOne) {
-    const auto log = system_temp_folder() / "brivelta-desktop.log";
-    ::DeleteFileW(log.c_str());
-    auto child = ChildProcess::start(program(), L"");
-    ASSERT_TRUE(child) << "cannot start " << program();
-    EXPECT_EQ(child->wait(60000), 1u);
-
-    const auto lines = lines_of(file_bytes(log).value_or(""));
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(\[unix [1-9][0-9]*\]  запуск)"))) << lines[0];
-    EXPECT_TRUE(std::regex_match(
-        lines[1], std::regex(R"(\[unix [1-9][0-9]*\]  FATAL: не удалось запустить приложение: )"
-                             "this Windows build has no desktop backend yet")))
-        << lines[1];
-    ::DeleteFileW(log.c_str());
 }
 
 class Resources : public testing::Test {

@@ -11,7 +11,7 @@ namespace brivelta::platform {
 namespace {
 
 TEST(PortalShortcuts, TheFiveHotKeysBecomeShortcutsWithTheirControlTriggersInOrder) {
-    const auto hot_keys = shell::parse_hot_keys(shell::SHORTCUT_ROUTES);
+    const auto hot_keys = shell::parse_hot_keys(shell::kShortcutRoutes);
     std::vector<std::string> ids, triggers, descriptions;
     for (const auto& hot_key : hot_keys) {
         const auto shortcut = portal_shortcut(hot_key);
@@ -46,7 +46,7 @@ TEST(PortalShortcuts, TriggersNameModifiersAndKeysTheWayTheShortcutNotationDoes)
 }
 
 TEST(PortalShortcuts, AnIdLeadsBackToItsHotKeyAndOnlyAnExactOne) {
-    const auto hot_keys = shell::parse_hot_keys(shell::SHORTCUT_ROUTES);
+    const auto hot_keys = shell::parse_hot_keys(shell::kShortcutRoutes);
     const auto cash = hot_key_of_shortcut(hot_keys, "Control+Digit2");
     ASSERT_TRUE(cash);
     EXPECT_EQ(*cash, hot_keys[3]);
