@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -63,19 +64,21 @@ protected:
         ASSERT_TRUE(service_->setup(platform_.state.handle));
     }
 
-    std::optional<std::pair<bool, Json>> call(std::string command, Json arguments) {
-        std::optional<std::pair<bool, Json>> answer;
+    using Answer = std::optional<std::pair<bool, Json>>;
+    // The answer so far: a command whose notes wait in the queue answers only when they ran.
+    std::shared_ptr<Answer> call(std::string command, Json arguments) {
+        auto answer = std::make_shared<Answer>();
         ServiceCall service_call{std::move(command), std::move(arguments), platform_.state.handle.webview("main"),
                                  &platform_.state.handle,
-                                 Responder([&answer](bool resolved, Json value) { answer.emplace(resolved, value); })};
+                                 Responder([answer](bool resolved, Json value) { answer->emplace(resolved, value); })};
         EXPECT_TRUE(service_->handle(service_call));
         return answer;
     }
     Json ids_of(const std::string& command) {
         const auto answer = call(command, Json::object());
         Json ids = Json::array();
-        if (!answer) return ids;
-        for (const Json& note : answer->second) ids.push_back(note["id"]);
+        if (!*answer) return ids;
+        for (const Json& note : (*answer)->second) ids.push_back(note["id"]);
         return ids;
     }
 
@@ -85,35 +88,42 @@ protected:
 };
 
 TEST_F(NotificationLogic, NotesArePendingUntilShownAndACancelWithdrawsThem) {
-    EXPECT_FALSE(call("notify", {{"options", {{"title", "первое"}, {"id", 1}}}}));  // answers once shown
-    ASSERT_FALSE(call("batch", {{"notifications", Json::array({{{"id", 2}}, {{"id", 3}}})}}));
+    const auto first = call("notify", {{"options", {{"title", "первое"}, {"id", 1}}}});
+    const auto batch = call("batch", {{"notifications", Json::array({{{"id", 2}}, {{"id", 3}}})}});
+    EXPECT_FALSE(*first);  // answers once shown
     EXPECT_EQ(ids_of("get_pending"), Json::array({1, 2, 3}));
     EXPECT_EQ(ids_of("get_active"), Json::array());
 
     const auto cancelled = call("cancel", {{"notifications", Json::array({2})}});
-    ASSERT_TRUE(cancelled);  // nothing of 2 was shown, so nothing waits on the server
-    EXPECT_TRUE(cancelled->first);
+    ASSERT_TRUE(*cancelled);  // nothing of 2 was shown, so nothing waits on the server
+    EXPECT_TRUE((*cancelled)->first);
     EXPECT_EQ(ids_of("get_pending"), Json::array({1, 3}));
 
     queue_->run_all();
+    ASSERT_TRUE(*first && *batch);
+    EXPECT_EQ(**first, std::make_pair(true, Json(1)));
+    EXPECT_FALSE((*batch)->first);  // one of its notes was withdrawn before it was shown
     EXPECT_EQ(ids_of("get_pending"), Json::array());
     EXPECT_EQ(ids_of("get_active"), Json::array({1, 3}));
-    EXPECT_FALSE(call("remove_active", Json::object()));  // closes both through the queue
+    const auto removed = call("remove_active", Json::object());
+    EXPECT_FALSE(*removed);  // closes both through the queue
     queue_->run_all();
+    EXPECT_TRUE(*removed && (*removed)->first);
     EXPECT_EQ(ids_of("get_active"), Json::array());
 }
 
 TEST_F(NotificationLogic, AnActionReachesTheListeningPageUnderTheNotificationFamily) {
     const auto listener = call("register_listener", {{"event", "actionPerformed"}});
-    ASSERT_TRUE(listener && listener->first);
-    ASSERT_FALSE(call("notify", {{"options", {{"title", "Запись"}, {"id", 3}}}}));
+    ASSERT_TRUE(*listener && (*listener)->first);
+    const auto shown = call("notify", {{"options", {{"title", "Запись"}, {"id", 3}}}});
     queue_->run_all();
+    ASSERT_TRUE(*shown && (*shown)->first);
     platform_.state.log.clear();
     queue_->on_event(NotificationEvent{NotificationEvent::Kind::action, 3, "open"});
     const auto scripts = platform_.state.log.starting_with("webview main: eval");
     ASSERT_EQ(scripts.size(), 1u);
     EXPECT_NE(scripts[0].find("\"family\":\"notification\""), std::string::npos) << scripts[0];
-    EXPECT_NE(scripts[0].find("\"id\":" + listener->second.dump()), std::string::npos) << scripts[0];
+    EXPECT_NE(scripts[0].find("\"id\":" + (*listener)->second.dump()), std::string::npos) << scripts[0];
     EXPECT_NE(scripts[0].find("\"title\":\"\\u0417"), std::string::npos) << scripts[0];  // the note's own title
 }
 
