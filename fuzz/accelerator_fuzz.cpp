@@ -69,12 +69,12 @@ std::string joined(const std::vector<std::string_view>& parts, std::string_view 
 void check(std::string_view text) {
     const auto parsed = platform::parse_accelerator(text);
     if (parsed) {
-        const std::string detail = escaped(text) + " gave " + platform::to_string(*parsed);
-        FUZZ_CHECK(is_known_key(parsed->key), detail);
-        FUZZ_CHECK(static_cast<std::uint8_t>(parsed->modifiers) < 16, detail);
+        const auto detail = [&] { return escaped(text) + " gave " + platform::to_string(*parsed); };
+        FUZZ_CHECK(is_known_key(parsed->key), detail());
+        FUZZ_CHECK(static_cast<std::uint8_t>(parsed->modifiers) < 16, detail());
         FUZZ_CHECK(parsed->id == ((std::uint32_t{static_cast<std::uint8_t>(parsed->modifiers)} << 16) |
                                   static_cast<std::uint16_t>(parsed->key)),
-                   detail);
+                   detail());
         const auto again = platform::parse_accelerator(platform::to_string(*parsed));
         expect_same(text, platform::to_string(*parsed), parsed, again);
     } else {

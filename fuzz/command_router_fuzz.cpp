@@ -171,35 +171,35 @@ void check(std::string_view input) {
         FUZZ_CHECK(platform::gtk::keys_equal(kKey, given) == (given == kKey), escaped(input));
     }
 
-    const std::string detail = escaped(input) + " from " + std::string(page);
+    const auto detail = [&] { return escaped(input) + " from " + std::string(page); };
     if (!keyed) {
-        FUZZ_CHECK(outcome == platform::gtk::RouteOutcome::dropped, detail + " was routed without the key");
+        FUZZ_CHECK(outcome == platform::gtk::RouteOutcome::dropped, detail() + " was routed without the key");
         FUZZ_CHECK(run.answers.empty() && run.handler_calls == 0 && run.service_calls == 0,
-                   detail + " reached the page or a callee without the key");
+                   detail() + " reached the page or a callee without the key");
         return;
     }
-    FUZZ_CHECK(outcome == platform::gtk::RouteOutcome::routed, detail + " was dropped with the key");
-    FUZZ_CHECK(run.answers.size() == 1, detail + " answered " + std::to_string(run.answers.size()) + " times");
+    FUZZ_CHECK(outcome == platform::gtk::RouteOutcome::routed, detail() + " was dropped with the key");
+    FUZZ_CHECK(run.answers.size() == 1, detail() + " answered " + std::to_string(run.answers.size()) + " times");
     FUZZ_CHECK(run.behaviour != Behaviour::keep_a_copy || run.handler_calls + run.service_calls == 0 ||
                    answers_at_return == 0,
-               detail + " answered while a callee still held the responder");
+               detail() + " answered while a callee still held the responder");
     if (run.given) {
         FUZZ_CHECK(run.answers[0].resolved == run.given->resolved && run.answers[0].value == run.given->value,
-                   detail + " answered otherwise than its callee");
+                   detail() + " answered otherwise than its callee");
     } else {
-        FUZZ_CHECK(!run.answers[0].resolved, detail + " resolved without a callee's answer");
+        FUZZ_CHECK(!run.answers[0].resolved, detail() + " resolved without a callee's answer");
     }
     check_reply_text(input, run.answers[0]);
 
-    FUZZ_CHECK(run.handler_calls + run.service_calls <= 1, detail + " reached more than one callee");
+    FUZZ_CHECK(run.handler_calls + run.service_calls <= 1, detail() + " reached more than one callee");
     if (run.handler_calls + run.service_calls == 0) return;
     const auto cmd = message.find("cmd");
-    FUZZ_CHECK(cmd != message.end() && cmd->is_string(), detail);
+    FUZZ_CHECK(cmd != message.end() && cmd->is_string(), detail());
     const std::string command = cmd->get<std::string>();
     const auto decision = context::admit_command(context::AdmissionState::of(app.context()), command,
                                                  {"main", "", page}, *context::local_origin_of("shell://localhost"));
     const auto* admitted = std::get_if<context::Admitted>(&decision);
-    FUZZ_CHECK(admitted != nullptr, detail + " reached a callee without admission");
+    FUZZ_CHECK(admitted != nullptr, detail() + " reached a callee without admission");
 
     const auto bytes = message.find("bytes");
     const auto args = message.find("args");
@@ -210,16 +210,16 @@ void check(std::string_view input) {
         expected = *args;
     }
     if (run.handler_calls == 1) {
-        FUZZ_CHECK(admitted->kind == context::CommandKind::application && run.handler_name == command, detail);
-        FUZZ_CHECK(run.handler_arguments == expected, detail + " reached the handler with other arguments");
+        FUZZ_CHECK(admitted->kind == context::CommandKind::application && run.handler_name == command, detail());
+        FUZZ_CHECK(run.handler_arguments == expected, detail() + " reached the handler with other arguments");
     } else {
         FUZZ_CHECK(admitted->kind == context::CommandKind::built_in &&
                        (admitted->family == "app" || admitted->family == "notification"),
-                   detail);
+                   detail());
         const Json expected_json = std::holds_alternative<Json>(expected)
                                        ? std::get<Json>(expected)
                                        : Json(std::get<std::vector<std::uint8_t>>(expected));
-        FUZZ_CHECK(run.service_arguments == expected_json, detail + " reached the service with other arguments");
+        FUZZ_CHECK(run.service_arguments == expected_json, detail() + " reached the service with other arguments");
     }
 }
 

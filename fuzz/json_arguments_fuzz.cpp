@@ -70,24 +70,24 @@ void check_note(std::string_view input, const Json& arguments) {
         FUZZ_CHECK(note.error().text.starts_with("invalid notification "), escaped(input) + " " + note.error().text);
         return;
     }
-    const std::string detail = escaped(input) + " read " + note->to_json().dump(-1, ' ', false, Json::error_handler_t::replace);
-    FUZZ_CHECK(arguments.is_object() && !note->title.empty(), detail);
+    const auto detail = [&] { return escaped(input) + " read " + note->to_json().dump(-1, ' ', false, Json::error_handler_t::replace); };
+    FUZZ_CHECK(arguments.is_object() && !note->title.empty(), detail());
     const Json* id = member(arguments, "id");
     if (id && !id->is_null()) {
-        FUZZ_CHECK(whole_int32(*id) == note->id && next_id == first_id, detail);
+        FUZZ_CHECK(whole_int32(*id) == note->id && next_id == first_id, detail());
     } else {
-        FUZZ_CHECK(note->id == first_id && next_id == first_id - 1, detail);
+        FUZZ_CHECK(note->id == first_id && next_id == first_id - 1, detail());
     }
     const Json* title = member(arguments, "title");
     const bool titled = title && title->is_string() && !title->get_ref<const std::string&>().empty();
-    FUZZ_CHECK(note->title == (titled ? title->get<std::string>() : std::string("Бривельта")), detail);
-    FUZZ_CHECK(!note->icon || !note->icon->empty(), detail);
+    FUZZ_CHECK(note->title == (titled ? title->get<std::string>() : std::string("Бривельта")), detail());
+    FUZZ_CHECK(!note->icon || !note->icon->empty(), detail());
     // What the service reports of a note reads back as the same note.
     std::int32_t unused = 0;
     const auto again = platform::gtk::read_note(note->to_json(), "other", unused);
     FUZZ_CHECK(again && again->id == note->id && again->title == note->title && again->body == note->body &&
                    again->icon == note->icon && again->action_type_id == note->action_type_id,
-               detail);
+               detail());
 }
 
 void check_note_ids(std::string_view input, const Json& arguments) {

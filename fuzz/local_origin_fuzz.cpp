@@ -84,24 +84,24 @@ context::LocalResponse check_request(const std::string& address) {
     FUZZ_CHECK(candidates[3] == "/index.html", escaped(address) + " last candidate " + escaped(candidates[3]));
     const std::string* expected_key = nullptr;
     for (const std::string& key : candidates) {
-        const std::string detail = escaped(address) + " candidate " + escaped(key);
-        FUZZ_CHECK(key.starts_with('/'), detail);
-        FUZZ_CHECK(key.find("//") == std::string::npos && key.find('\\') == std::string::npos, detail);
-        FUZZ_CHECK(key == "/" || !key.ends_with('/'), detail);
-        FUZZ_CHECK(is_utf8(key), detail);
+        const auto detail = [&] { return escaped(address) + " candidate " + escaped(key); };
+        FUZZ_CHECK(key.starts_with('/'), detail());
+        FUZZ_CHECK(key.find("//") == std::string::npos && key.find('\\') == std::string::npos, detail());
+        FUZZ_CHECK(key == "/" || !key.ends_with('/'), detail());
+        FUZZ_CHECK(is_utf8(key), detail());
         if (expected_key == nullptr && f.texts.contains(key)) expected_key = &key;
     }
 
     const auto response = context::serve_local_request(*f.table, address);
     FUZZ_CHECK(response.has_value(), escaped(address) + " was not answered");
-    const std::string detail = escaped(address) + " answered by " + escaped(response->key);
+    const auto detail = [&] { return escaped(address) + " answered by " + escaped(response->key); };
     const auto text = f.texts.find(response->key);
-    FUZZ_CHECK(text != f.texts.end(), detail + ", which is not a decodable entry of the table");
-    FUZZ_CHECK(expected_key != nullptr && *expected_key == response->key, detail + ", not the first candidate held");
-    FUZZ_CHECK(std::string(response->body.begin(), response->body.end()) == text->second, detail + " with other bytes");
-    FUZZ_CHECK(response->status == 200, detail);
-    FUZZ_CHECK(response->content_type == context::content_type_for(response->key), detail);
-    if (response->key.ends_with(".html")) FUZZ_CHECK(response->content_type == "text/html", detail);
+    FUZZ_CHECK(text != f.texts.end(), detail() + ", which is not a decodable entry of the table");
+    FUZZ_CHECK(expected_key != nullptr && *expected_key == response->key, detail() + ", not the first candidate held");
+    FUZZ_CHECK(std::string(response->body.begin(), response->body.end()) == text->second, detail() + " with other bytes");
+    FUZZ_CHECK(response->status == 200, detail());
+    FUZZ_CHECK(response->content_type == context::content_type_for(response->key), detail());
+    if (response->key.ends_with(".html")) FUZZ_CHECK(response->content_type == "text/html", detail());
     return *response;
 }
 

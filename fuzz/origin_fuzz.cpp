@@ -65,29 +65,29 @@ bool ends_in_number(std::string_view host) {
 }
 
 void check_well_formed(std::string_view address, const Origin& origin, bool shell_allowed) {
-    const std::string detail = escaped(address) + " gave " + origin.serialize();
+    const auto detail = [&] { return escaped(address) + " gave " + origin.serialize(); };
     const std::string_view scheme = origin.scheme;
     const bool special = scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" || scheme == "ftp";
-    FUZZ_CHECK(special || (shell_allowed && scheme == context::kShellScheme), detail);
-    FUZZ_CHECK(!origin.host.empty(), detail);
+    FUZZ_CHECK(special || (shell_allowed && scheme == context::kShellScheme), detail());
+    FUZZ_CHECK(!origin.host.empty(), detail());
     if (origin.host.front() == '[') {
-        FUZZ_CHECK(origin.host.back() == ']' && origin.host.size() >= 4, detail);
+        FUZZ_CHECK(origin.host.back() == ']' && origin.host.size() >= 4, detail());
         for (const char c : std::string_view(origin.host).substr(1, origin.host.size() - 2)) {
-            FUZZ_CHECK(is_digit(c) || (c >= 'a' && c <= 'f') || c == ':', detail);
+            FUZZ_CHECK(is_digit(c) || (c >= 'a' && c <= 'f') || c == ':', detail());
         }
     } else {
         for (const char c : origin.host) {
             const auto u = static_cast<unsigned char>(c);
-            FUZZ_CHECK(u > 0x20 && u < 0x7f && !(c >= 'A' && c <= 'Z'), detail);
-            FUZZ_CHECK(std::string_view("#%/:<>?@[\\]^|").find(c) == std::string_view::npos, detail);
+            FUZZ_CHECK(u > 0x20 && u < 0x7f && !(c >= 'A' && c <= 'Z'), detail());
+            FUZZ_CHECK(std::string_view("#%/:<>?@[\\]^|").find(c) == std::string_view::npos, detail());
         }
-        if (ends_in_number(origin.host)) FUZZ_CHECK(is_dotted_quad(origin.host), detail);
+        if (ends_in_number(origin.host)) FUZZ_CHECK(is_dotted_quad(origin.host), detail());
     }
     if (origin.port) {
         const bool default_port = (*origin.port == 80 && (scheme == "http" || scheme == "ws")) ||
                                   (*origin.port == 443 && (scheme == "https" || scheme == "wss")) ||
                                   (*origin.port == 21 && scheme == "ftp");
-        FUZZ_CHECK(!default_port, detail);
+        FUZZ_CHECK(!default_port, detail());
     }
 }
 
@@ -139,12 +139,12 @@ void check_admission(std::string_view address, const std::optional<Origin>& orig
     static const Admission admission;
     const bool local = local_form && *local_form == admission.local;
     const bool site = origin && (*origin == admission.production || *origin == admission.development);
-    const std::string detail = escaped(address) + " origin " + shown(origin) + " local form " + shown(local_form);
-    FUZZ_CHECK(admission.admits(address, "plugin:notification|notify") == (local || site), detail);
+    const auto detail = [&] { return escaped(address) + " origin " + shown(origin) + " local form " + shown(local_form); };
+    FUZZ_CHECK(admission.admits(address, "plugin:notification|notify") == (local || site), detail());
     // An application command without a grant is the local pages' alone; a granted one may
     // reach the sites too, but never another page.
-    FUZZ_CHECK(admission.admits(address, "no_such_command") == local, detail);
-    FUZZ_CHECK(!admission.admits(address, "save_snapshot") || local || site, detail);
+    FUZZ_CHECK(admission.admits(address, "no_such_command") == local, detail());
+    FUZZ_CHECK(!admission.admits(address, "save_snapshot") || local || site, detail());
 }
 
 void check_relative(std::string_view address, const std::optional<Origin>& absolute) {
