@@ -89,8 +89,12 @@ const mutations = [
   (a) => { const [b, h, r] = split(a); return b + h + r + pick(["", "/x", "?q=1", "#f", "/%2e%2e/", "\\x"]); },
 ];
 
+// Most mutations start from an address that has an origin, so that most comparisons are
+// between two origins rather than two failures.
+const startsWithOrigin = starts.filter((address) => reference(address) !== null);
+
 function generate() {
-  let address = pick(starts);
+  let address = pick(random() < 0.6 ? startsWithOrigin : starts);
   const steps = 1 + below(4);
   for (let i = 0; i < steps; ++i) address = pick(mutations)(address);
   // Lone surrogates have no UTF-8 form: the two parsers would not read the same text.
