@@ -7,6 +7,7 @@
 //
 // usage: node origin_differential.mjs --filter ORIGIN_FILTER --cases urltestdata.json
 //        [--seeds FOLDER] [--count N] [--seed S]
+// SHOW_REFUSED=blob|idna|other in the environment lists the refusals of that kind.
 
 import { spawn } from "node:child_process";
 import { readFileSync, readdirSync } from "node:fs";
@@ -129,6 +130,16 @@ filter.on("exit", (code) => {
   }
 });
 
+// What the parser leaves out on purpose: blob addresses and hosts that need IDNA (non-ASCII,
+// also percent-encoded, or Punycode). Any other refusal is worth a look.
+const refusals = { blob: 0, idna: 0, other: 0 };
+function refusalKind(address, origin) {
+  const read = address.replace(/[\t\n\r]/g, "");
+  if (/^[\u0000-\u0020]*blob:/i.test(read)) return "blob";
+  if (/[^\u0000-\u007f]|%[89a-f]/i.test(read) || origin.includes("xn--")) return "idna";
+  return "other";
+}
+
 const figures = { compared: 0, equal: 0, equalOrigins: 0, refused: 0, different: 0 };
 const differences = [];
 const batch = 20000;
@@ -147,7 +158,8 @@ for (let done = 0; done < count; done += batch) {
       if (mine !== null) ++figures.equalOrigins;
     } else if (mine === null) {
       ++figures.refused;
-      if (process.env.SHOW_REFUSED && figures.refused <= Number(process.env.SHOW_REFUSED)) {
+      ++refusals[refusalKind(address, theirs)];
+      if (process.env.SHOW_REFUSED && refusalKind(address, theirs) === process.env.SHOW_REFUSED) {
         console.log(`  refused ${JSON.stringify(address)}: Node ${theirs}`);
       }
     } else {
@@ -160,6 +172,7 @@ filter.stdin.end();
 
 console.log(`origin differential (seed ${options.seed}, Node ${process.version}): ${figures.compared} addresses compared, ` +
   `${figures.equal} equal (${figures.equalOrigins} of them with an origin), ${figures.refused} refused, ` +
-  `${figures.different} different origins`);
+  `${figures.different} different origins; refused: ${refusals.blob} blob, ${refusals.idna} non-ASCII or Punycode ` +
+  `hosts, ${refusals.other} other`);
 for (const d of differences) console.log(`  DIFFERENT ${JSON.stringify(d.address)}: Node ${d.node}, ours ${d.ours}`);
 process.exit(figures.different === 0 ? 0 : 1);
