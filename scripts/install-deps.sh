@@ -19,6 +19,9 @@ PACKAGES=(
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 gir1.2-gdkpixbuf-2.0 librsvg2-common
   # Debian package and its checks: dpkg-shlibdeps, the desktop entry's and AppStream validators
   dpkg-dev desktop-file-utils appstream
+  # fuzz targets: clang 19 is Debian 12's first clang that compiles libstdc++ 12's <expected>
+  # (it needs __cpp_concepts 202002); its runtime package carries libFuzzer and the sanitizers
+  clang-19 libclang-rt-19-dev
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test suite: unit, page and end-to-end tests in a debug
-# build, the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# build, the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer, short runs
+# of the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -16,6 +17,16 @@ for preset in debug asan; do
   echo "== $preset tests"
   ctest --preset "$preset" -j "$jobs"
 done
+
+# --- Fuzz targets (clang, libFuzzer): each runs from its seeds for a short fixed time, and the
+# origin parser is compared with Node's URL over a fixed-seed sample. scripts/fuzz-long.sh
+# runs them long.
+echo "== fuzz build"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+echo "== fuzz runs"
+ctest --preset fuzz -j 2
+# --- end of the fuzz targets
 
 # --- Windows cross build: the asset tool built for this machine, then the Windows program and
 # its tests, which run under Wine in a Wine prefix of their own (the desktop tests each on a Wine

@@ -1,6 +1,8 @@
 #include "platform/bridge/command_router.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -77,11 +79,26 @@ void to_service(const RouteContext& context, const context::Admitted& admitted, 
 }  // namespace
 
 RouteOutcome route_message(std::string_view text, const RouteContext& context, Responder::Sink sink) {
-    Json message = Json::parse(text, nullptr, false);
+    // The JSON library parses, destroys and reads keys without recursion, but copies and
+    // compares values recursively: arguments nested as deep as a page's JSON.stringify allows
+    // would exhaust the stack. No call needs more than a few levels.
+    constexpr int max_nesting = 512;
+    int deepest = 0;
+    Json message = Json::parse(
+        text,
+        [&deepest](int depth, Json::parse_event_t, Json&) {
+            deepest = std::max(deepest, depth);
+            return true;
+        },
+        false);
     if (message.is_discarded() || !message.is_object()) return RouteOutcome::dropped;
     const auto key = message.find("key");
     if (key == message.end() || !key->is_string() || !keys_equal(context.key, key->get_ref<const std::string&>())) {
         return RouteOutcome::dropped;
+    }
+    if (deepest > max_nesting) {
+        sink(false, Json("invalid command message: nested more than " + std::to_string(max_nesting) + " levels deep"));
+        return RouteOutcome::routed;
     }
     auto call = decode(message);
     if (!call) {

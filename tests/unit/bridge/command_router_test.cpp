@@ -164,6 +164,32 @@ TEST_F(RouterTest, EveryKeyedCallIsAnsweredExactlyOnce) {
     }
 }
 
+TEST_F(RouterTest, DeeplyNestedMessagesAreAnsweredOrDroppedWithoutExhaustingTheStack) {
+    // A page's JSON.stringify nests as deep as memory allows; copying such arguments would
+    // recurse once per level.
+    const std::size_t depth = 100000;
+    const std::string nested = std::string(depth, '[') + std::string(depth, ']');
+    EXPECT_EQ(send(keyed("load_snapshot", R"("args":)" + nested)), RouteOutcome::routed);
+    EXPECT_EQ(send(keyed("plugin:app|version", R"("args":{"a":)" + nested + "}")), RouteOutcome::routed);
+    ASSERT_EQ(answers.list.size(), 2U);
+    for (const auto& [resolved, value] : answers.list) {
+        EXPECT_FALSE(resolved);
+        EXPECT_EQ(value, Json("invalid command message: nested more than 512 levels deep"));
+    }
+    EXPECT_TRUE(handled.empty());
+    EXPECT_TRUE(service.calls.empty());
+
+    answers.list.clear();
+    EXPECT_EQ(send(R"({"cmd":"load_snapshot","args":)" + nested + "}"), RouteOutcome::dropped);
+    EXPECT_TRUE(answers.list.empty());
+
+    // Nesting that pages use is carried as it is.
+    const std::string shallow = std::string(500, '[') + std::string(500, ']');
+    EXPECT_EQ(send(keyed("load_snapshot", R"("args":)" + shallow)), RouteOutcome::routed);
+    ASSERT_EQ(handled, std::vector<std::string>{"load_snapshot"});
+    EXPECT_TRUE(answers.list.at(0).first);
+}
+
 TEST(ReplyEnvelope, CarriesTheOutcomeAndSurvivesInvalidUtf8) {
     EXPECT_EQ(Json::parse(reply_envelope(true, "0.1.0")), (Json{{"ok", true}, {"value", "0.1.0"}}));
     EXPECT_EQ(Json::parse(reply_envelope(false, "no")), (Json{{"ok", false}, {"error", "no"}}));

@@ -1,0 +1,240 @@
+// The command bridge's router on arbitrary message texts, with the program's grant table. A
+// message without the run's key is dropped before anything else sees it; every keyed message
+// is answered exactly once, whatever the handler or service does with its responder (answers
+// twice, never, or keeps a copy past the call); only admitted calls reach a handler, with the
+// arguments the message carried; and the reply envelope carries the answer unchanged.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "context/admin_addresses.hpp"
+#include "context/admission.hpp"
+#include "context/app_context.hpp"
+#include "context/grant_table.hpp"
+#include "context/permission_catalogs.hpp"
+#include "context/origin.hpp"
+#include "platform/bridge/bridge_key.hpp"
+#include "platform/bridge/command_router.hpp"
+#include "platform/bridge/reply_envelope.hpp"
+#include "support/fuzz_check.hpp"
+
+namespace brivelta::fuzz {
+namespace {
+
+using platform::Json;
+using platform::Responder;
+
+// The seeds carry this key; the fuzzer also mutates it.
+constexpr std::string_view kKey = "5f3c9a0e7b21d4c8a6f09e3b7d15c2a4e8b06f9d3a7c1e5b2d8f04a6c9e3b7d1";
+
+constexpr std::string_view kPages[] = {"shell://localhost/", "https://admin.brivelta.ru/calendar",
+                                       "http://localhost:5173/", "https://evil.test/", "shell://localhost:1/"};
+
+class ContextOnlyApp final : public platform::AppHandle {
+public:
+    ContextOnlyApp() {
+        auto table = context::build_grant_table(context::build_permission_catalogs(),
+                                                {context::kAdminProductionAddress, context::kAdminDevelopmentAddress});
+        FUZZ_CHECK(table.has_value(), std::string("grant table"));
+        context_.grant_table = std::move(*table);
+    }
+    const context::AppContext& context() const override { return context_; }
+    std::shared_ptr<platform::Webview> webview(std::string_view) override { return nullptr; }
+    std::optional<platform::Image> default_window_icon() const override { return std::nullopt; }
+    Result<std::filesystem::path> app_data_dir() const override { return fail("none"); }
+    Result<std::shared_ptr<platform::MenuItem>> create_menu_item(std::string, std::string, bool) override {
+        return fail("none");
+    }
+    Result<std::shared_ptr<platform::Menu>> create_menu() override { return fail("none"); }
+    Status build_tray(platform::TraySpec) override { return fail("none"); }
+    Status request_exit(int) override { return {}; }
+    void cleanup_and_exit(int) override {}
+
+private:
+    context::AppContext context_;
+};
+
+// What a handler or service does with the responder it is given.
+enum class Behaviour { resolve, reject, answer_twice, decline, keep_silent, keep_a_copy, count };
+
+struct Answer {
+    bool resolved;
+    Json value;
+};
+
+// One message's run: what the router's callees saw and what the page got.
+struct Run {
+    Behaviour behaviour = Behaviour::resolve;
+    std::vector<Answer> answers;
+    std::optional<Answer> given;  // the first answer a callee gave
+    std::optional<Responder> kept;
+    int handler_calls = 0;
+    int service_calls = 0;
+    std::string handler_name;
+    std::optional<std::variant<Json, std::vector<std::uint8_t>>> handler_arguments;
+    std::optional<Json> service_arguments;
+
+    // Returns whether the callee knows the command.
+    bool act(Responder& responder) {
+        switch (behaviour) {
+            case Behaviour::resolve: give(responder, true, Json{{"n", 1}}); return true;
+            case Behaviour::reject: give(responder, false, Json("no")); return true;
+            case Behaviour::answer_twice:
+                give(responder, true, Json("first"));
+                responder.reject(Json("second"));
+                return true;
+            case Behaviour::decline: return false;
+            case Behaviour::keep_silent: return true;
+            case Behaviour::keep_a_copy: kept = responder; return true;
+            case Behaviour::count: break;
+        }
+        return false;
+    }
+
+    void give(Responder& responder, bool resolved, Json value) {
+        if (!given) given = Answer{resolved, value};
+        if (resolved) responder.resolve(std::move(value));
+        else responder.reject(std::move(value));
+    }
+};
+
+class RecordingService final : public platform::Service {
+public:
+    RecordingService(std::string name, Run*& run) : name_(std::move(name)), run_(run) {}
+    std::string_view name() const override { return name_; }
+    Status setup(platform::AppHandle&) override { return {}; }
+    bool handle(platform::ServiceCall& call) override {
+        ++run_->service_calls;
+        run_->service_arguments = call.arguments;
+        return run_->act(call.responder);
+    }
+
+private:
+    std::string name_;
+    Run*& run_;
+};
+
+std::uint64_t hash_of(std::string_view bytes) {
+    std::uint64_t hash = 1469598103934665603ULL;
+    for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    return hash;
+}
+
+void check_reply_envelope(std::string_view input, const Answer& answer) {
+    const std::string text = platform::bridge::reply_envelope(answer.resolved, answer.value);
+    const Json reply = Json::parse(text, nullptr, false);
+    FUZZ_CHECK(!reply.is_discarded() && reply.is_object() && reply.size() == 2, escaped(input) + " reply " + text);
+    FUZZ_CHECK(reply.at("ok") == answer.resolved, escaped(input) + " reply " + text);
+    FUZZ_CHECK(reply.at(answer.resolved ? "value" : "error") == answer.value, escaped(input) + " reply " + text);
+}
+
+void check(std::string_view input) {
+    static ContextOnlyApp app;
+    static const context::Origin local_origin = *context::local_origin_of("shell://localhost");
+    static Run* current = nullptr;
+    static RecordingService app_service("app", current);
+    static RecordingService notification_service("notification", current);
+    static const platform::CommandHandler handler = [](platform::Invocation& invocation) {
+        ++current->handler_calls;
+        current->handler_name = invocation.name;
+        current->handler_arguments = invocation.arguments;
+        return current->act(invocation.responder);
+    };
+
+    const std::uint64_t hash = hash_of(input);
+    Run run;
+    run.behaviour = static_cast<Behaviour>(hash % static_cast<std::uint64_t>(Behaviour::count));
+    current = &run;
+    const std::string_view page = kPages[(hash >> 8) % std::size(kPages)];
+
+    platform::bridge::RouteContext route{kKey, page, "main", nullptr, &app, &handler,
+                                         [](std::string_view family) -> platform::Service* {
+                                             if (family == "app") return &app_service;
+                                             if (family == "notification") return &notification_service;
+                                             return nullptr;
+                                         },
+                                         &local_origin};
+    const auto outcome = platform::bridge::route_message(
+        input, route, [&run](bool resolved, Json value) { run.answers.push_back({resolved, std::move(value)}); });
+    const std::size_t answers_at_return = run.answers.size();
+    run.kept.reset();
+
+    // The reference reading of the message: a JSON object whose "key" is the run's key.
+    const Json message = Json::parse(input, nullptr, false);
+    const bool object = !message.is_discarded() && message.is_object();
+    const auto key = object ? message.find("key") : Json::const_iterator{};
+    const bool keyed = object && key != message.end() && key->is_string() && key->get_ref<const std::string&>() == kKey;
+    if (object && key != message.end() && key->is_string()) {
+        const auto& given = key->get_ref<const std::string&>();
+        FUZZ_CHECK(platform::bridge::keys_equal(kKey, given) == (given == kKey), escaped(input));
+    }
+
+    const auto detail = [&] { return escaped(input) + " from " + std::string(page); };
+    if (!keyed) {
+        FUZZ_CHECK(outcome == platform::bridge::RouteOutcome::dropped, detail() + " was routed without the key");
+        FUZZ_CHECK(run.answers.empty() && run.handler_calls == 0 && run.service_calls == 0,
+                   detail() + " reached the page or a callee without the key");
+        return;
+    }
+    FUZZ_CHECK(outcome == platform::bridge::RouteOutcome::routed, detail() + " was dropped with the key");
+    FUZZ_CHECK(run.answers.size() == 1, detail() + " answered " + std::to_string(run.answers.size()) + " times");
+    FUZZ_CHECK(run.behaviour != Behaviour::keep_a_copy || run.handler_calls + run.service_calls == 0 ||
+                   answers_at_return == 0,
+               detail() + " answered while a callee still held the responder");
+    if (run.given) {
+        FUZZ_CHECK(run.answers[0].resolved == run.given->resolved && run.answers[0].value == run.given->value,
+                   detail() + " answered otherwise than its callee");
+    } else {
+        FUZZ_CHECK(!run.answers[0].resolved, detail() + " resolved without a callee's answer");
+    }
+    check_reply_envelope(input, run.answers[0]);
+
+    FUZZ_CHECK(run.handler_calls + run.service_calls <= 1, detail() + " reached more than one callee");
+    if (run.handler_calls + run.service_calls == 0) return;
+    const auto cmd = message.find("cmd");
+    FUZZ_CHECK(cmd != message.end() && cmd->is_string(), detail());
+    const std::string command = cmd->get<std::string>();
+    const auto decision = context::admit_command(context::AdmissionState::of(app.context()), command,
+                                                 {"main", "", page}, local_origin);
+    const auto* admitted = std::get_if<context::Admitted>(&decision);
+    FUZZ_CHECK(admitted != nullptr, detail() + " reached a callee without admission");
+
+    const auto bytes = message.find("bytes");
+    const auto args = message.find("args");
+    std::variant<Json, std::vector<std::uint8_t>> expected = Json::object();
+    if (bytes != message.end()) {
+        expected = bytes->get<std::vector<std::uint8_t>>();
+    } else if (args != message.end()) {
+        expected = *args;
+    }
+    if (run.handler_calls == 1) {
+        FUZZ_CHECK(admitted->kind == context::CommandKind::application && run.handler_name == command, detail());
+        FUZZ_CHECK(run.handler_arguments == expected, detail() + " reached the handler with other arguments");
+    } else {
+        FUZZ_CHECK(admitted->kind == context::CommandKind::built_in &&
+                       (admitted->family == "app" || admitted->family == "notification"),
+                   detail());
+        const Json expected_json = std::holds_alternative<Json>(expected)
+                                       ? std::get<Json>(expected)
+                                       : Json(std::get<std::vector<std::uint8_t>>(expected));
+        FUZZ_CHECK(run.service_arguments == expected_json, detail() + " reached the service with other arguments");
+    }
+}
+
+}  // namespace
+}  // namespace brivelta::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    brivelta::fuzz::check(input);
+    // The key comparison on its own, for any two texts.
+    const std::string_view a = input.substr(0, size / 2), b = input.substr(size / 2);
+    FUZZ_CHECK(brivelta::platform::bridge::keys_equal(a, b) == (a == b), brivelta::fuzz::escaped(input));
+    return 0;
+}
