@@ -93,10 +93,10 @@ TEST_F(RuntimeRegistry, UninstalledAndEmptyValuesAreSkipped) {
 
 TEST(HotKeyCodes, TheFiveAcceleratorsAreControlWithMainRowKeys) {
     const std::array<unsigned, 5> expected{'N', 'F', '1', '2', 'T'};
-    for (std::size_t i = 0; i < brivelta::shell::SHORTCUT_ROUTES.size(); ++i) {
-        const auto hot_key = platform::parse_accelerator(brivelta::shell::SHORTCUT_ROUTES[i].accelerator);
+    for (std::size_t i = 0; i < brivelta::shell::kShortcutRoutes.size(); ++i) {
+        const auto hot_key = platform::parse_accelerator(brivelta::shell::kShortcutRoutes[i].accelerator);
         ASSERT_TRUE(hot_key);
-        SCOPED_TRACE(brivelta::shell::SHORTCUT_ROUTES[i].accelerator);
+        SCOPED_TRACE(brivelta::shell::kShortcutRoutes[i].accelerator);
         EXPECT_EQ(win32::modifier_flags(hot_key->modifiers), static_cast<unsigned>(MOD_CONTROL));
         EXPECT_EQ(win32::virtual_key(hot_key->key), expected[i]);
     }
