@@ -42,7 +42,8 @@ def roundtrip():
               f"p99 {v['p99']:.3f} ms, max {v['max']:.3f} ms, mean {v['mean']:.3f} ms")
 
 
-def first_probe_after_spawn():
+def first_probe_after_spawn(start_session=Session):
+    """Milliseconds from spawning the session's program to the first probe at the development port."""
     listener = socket.socket()
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", 5173))
@@ -57,7 +58,7 @@ def first_probe_after_spawn():
     thread = threading.Thread(target=accept, daemon=True)
     thread.start()
     try:
-        with Session() as session:
+        with start_session() as session:
             start = time.monotonic()
             thread.join(timeout=60)
             if "at" not in got:

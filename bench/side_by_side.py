@@ -21,11 +21,9 @@ something else may use that port.
 
 import argparse
 import os
-import socket
 import statistics
 import sys
 import tempfile
-import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -33,6 +31,9 @@ ROOT = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 import harness  # noqa: E402
 from harness import Session, TestSite  # noqa: E402
+
+sys.path.insert(0, HERE)
+import e2e_bench  # noqa: E402
 
 LOOP = """
   const calls = %d;
@@ -78,28 +79,7 @@ def round_trip(subject, clock, calls):
 
 
 def spawn_to_first_probe(subject):
-    listener = socket.socket()
-    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    listener.bind(("127.0.0.1", harness.SITE_PORT))
-    listener.listen(8)
-    got = {}
-
-    def accept():
-        connection, _ = listener.accept()
-        got["at"] = time.monotonic()
-        connection.close()
-
-    thread = threading.Thread(target=accept, daemon=True)
-    thread.start()
-    try:
-        with subject.session():
-            start = time.monotonic()
-            thread.join(timeout=60)
-            if "at" not in got:
-                raise AssertionError(f"{subject.name}: no probe reached the development port")
-            return (got["at"] - start) * 1000
-    finally:
-        listener.close()
+    return e2e_bench.first_probe_after_spawn(subject.session)
 
 
 def spread(values, unit):
