@@ -153,15 +153,21 @@ void check(std::string_view input) {
     current = &run;
     const std::string_view page = kPages[(hash >> 8) % std::size(kPages)];
 
-    platform::bridge::RouteContext route{kKey, page, "main", nullptr, &app, &handler,
+    platform::bridge::RouteContext route{kKey,
+                                         page,
+                                         "main",
+                                         nullptr,
+                                         &app,
+                                         &handler,
                                          [](std::string_view family) -> platform::Service* {
                                              if (family == "app") return &app_service;
                                              if (family == "notification") return &notification_service;
                                              return nullptr;
                                          },
                                          &local_origin};
-    const auto outcome = platform::bridge::route_message(
-        input, route, [&run](bool resolved, Json value) { run.answers.push_back({resolved, std::move(value)}); });
+    const auto outcome = platform::bridge::route_message(input, route, [&run](bool resolved, Json value) {
+        run.answers.push_back({resolved, std::move(value)});
+    });
     const std::size_t answers_at_return = run.answers.size();
     run.kept.reset();
 
@@ -184,9 +190,9 @@ void check(std::string_view input) {
     }
     FUZZ_CHECK(outcome == platform::bridge::RouteOutcome::routed, detail() + " was dropped with the key");
     FUZZ_CHECK(run.answers.size() == 1, detail() + " answered " + std::to_string(run.answers.size()) + " times");
-    FUZZ_CHECK(run.behaviour != Behaviour::keep_a_copy || run.handler_calls + run.service_calls == 0 ||
-                   answers_at_return == 0,
-               detail() + " answered while a callee still held the responder");
+    FUZZ_CHECK(
+        run.behaviour != Behaviour::keep_a_copy || run.handler_calls + run.service_calls == 0 || answers_at_return == 0,
+        detail() + " answered while a callee still held the responder");
     if (run.given) {
         FUZZ_CHECK(run.answers[0].resolved == run.given->resolved && run.answers[0].value == run.given->value,
                    detail() + " answered otherwise than its callee");
@@ -200,8 +206,8 @@ void check(std::string_view input) {
     const auto cmd = message.find("cmd");
     FUZZ_CHECK(cmd != message.end() && cmd->is_string(), detail());
     const std::string command = cmd->get<std::string>();
-    const auto decision = context::admit_command(context::AdmissionState::of(app.context()), command,
-                                                 {"main", "", page}, local_origin);
+    const auto decision =
+        context::admit_command(context::AdmissionState::of(app.context()), command, {"main", "", page}, local_origin);
     const auto* admitted = std::get_if<context::Admitted>(&decision);
     FUZZ_CHECK(admitted != nullptr, detail() + " reached a callee without admission");
 

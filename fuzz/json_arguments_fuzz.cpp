@@ -92,7 +92,9 @@ void check_note(std::string_view input, const Json& arguments) {
                    escaped(input) + " " + note.error().text);
         return;
     }
-    const auto detail = [&] { return escaped(input) + " read " + note->to_json().dump(-1, ' ', false, Json::error_handler_t::replace); };
+    const auto detail = [&] {
+        return escaped(input) + " read " + note->to_json().dump(-1, ' ', false, Json::error_handler_t::replace);
+    };
     FUZZ_CHECK(arguments.is_object() && !note->title.empty(), detail());
     // Every text field read was missing, null or a text.
     for (const char* key : {"title", "body", "icon", "actionTypeId"}) {
@@ -164,9 +166,10 @@ void check_action_types(std::string_view input, const Json& arguments) {
         for (std::size_t i = 0; i < actions.size(); ++i) {
             const Json& action = (*declared)[i];
             const Json* title = member(action, "title");
-            FUZZ_CHECK(actions[i].id == action.at("id").get<std::string>() &&
-                           actions[i].title == (title && title->is_string() ? title->get<std::string>() : actions[i].id),
-                       escaped(input) + " type " + escaped(id) + " action " + std::to_string(i));
+            FUZZ_CHECK(
+                actions[i].id == action.at("id").get<std::string>() &&
+                    actions[i].title == (title && title->is_string() ? title->get<std::string>() : actions[i].id),
+                escaped(input) + " type " + escaped(id) + " action " + std::to_string(i));
         }
     }
     FUZZ_CHECK(distinct <= list->size(), escaped(input));

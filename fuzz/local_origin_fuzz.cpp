@@ -63,7 +63,11 @@ const Fixture& fixture() {
 bool is_utf8(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
-        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        const std::size_t length = lead < 0x80           ? 1
+                                   : (lead >> 5) == 0x6  ? 2
+                                   : (lead >> 4) == 0xE  ? 3
+                                   : (lead >> 3) == 0x1E ? 4
+                                                         : 0;
         if (length == 0 || i + length > bytes.size()) return false;
         std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
         for (std::size_t k = 1; k < length; ++k) {
@@ -98,7 +102,8 @@ context::LocalResponse check_request(const std::string& address) {
     const auto text = f.texts.find(response->key);
     FUZZ_CHECK(text != f.texts.end(), detail() + ", which is not a decodable entry of the table");
     FUZZ_CHECK(expected_key != nullptr && *expected_key == response->key, detail() + ", not the first candidate held");
-    FUZZ_CHECK(std::string(response->body.begin(), response->body.end()) == text->second, detail() + " with other bytes");
+    FUZZ_CHECK(std::string(response->body.begin(), response->body.end()) == text->second,
+               detail() + " with other bytes");
     FUZZ_CHECK(response->status == 200, detail());
     FUZZ_CHECK(response->content_type == context::content_type_for(response->key), detail());
     if (response->key.ends_with(".html")) FUZZ_CHECK(response->content_type == "text/html", detail());

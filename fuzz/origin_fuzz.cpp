@@ -139,7 +139,9 @@ void check_admission(std::string_view address, const std::optional<Origin>& orig
     static const Admission admission;
     const bool local = local_form && *local_form == admission.local;
     const bool site = origin && (*origin == admission.production || *origin == admission.development);
-    const auto detail = [&] { return escaped(address) + " origin " + shown(origin) + " local form " + shown(local_form); };
+    const auto detail = [&] {
+        return escaped(address) + " origin " + shown(origin) + " local form " + shown(local_form);
+    };
     FUZZ_CHECK(admission.admits(address, "plugin:notification|notify") == (local || site), detail());
     // An application command without a grant is the local pages' alone; a granted one may
     // reach the sites too, but never another page.
@@ -177,8 +179,9 @@ void check(std::string_view address) {
     }
     if (local_form) {
         check_well_formed(address, *local_form, true);
-        FUZZ_CHECK(context::local_origin_of(local_form->serialize()) == local_form,
-                   report(address, "local form re-parsed", local_form, context::local_origin_of(local_form->serialize())));
+        FUZZ_CHECK(
+            context::local_origin_of(local_form->serialize()) == local_form,
+            report(address, "local form re-parsed", local_form, context::local_origin_of(local_form->serialize())));
         if (local_form->scheme != context::kShellScheme) {
             FUZZ_CHECK(origin == local_form, report(address, "origin of a special local form", origin, local_form));
         }

@@ -19,7 +19,11 @@ namespace {
 // The length of the well-formed character at the start of bytes, or 0.
 std::size_t character_length(std::string_view bytes) {
     const auto lead = static_cast<unsigned char>(bytes[0]);
-    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    const std::size_t length = lead < 0x80           ? 1
+                               : (lead >> 5) == 0x6  ? 2
+                               : (lead >> 4) == 0xE  ? 3
+                               : (lead >> 3) == 0x1E ? 4
+                                                     : 0;
     if (length == 0 || length > bytes.size()) return 0;
     std::uint32_t code = length == 1 ? lead : lead & (0x7Fu >> length);
     for (std::size_t k = 1; k < length; ++k) {
@@ -65,7 +69,8 @@ void check(std::string_view bytes) {
     // Cut inside the first character of more than one byte: the head alone is refused.
     for (std::size_t at = 1; at < bytes.size(); ++at) {
         if ((static_cast<unsigned char>(bytes[at]) & 0xC0) == 0x80) {
-            FUZZ_CHECK(!text::is_valid_utf8(bytes.substr(0, at)), escaped(bytes) + " cut inside at " + std::to_string(at));
+            FUZZ_CHECK(!text::is_valid_utf8(bytes.substr(0, at)),
+                       escaped(bytes) + " cut inside at " + std::to_string(at));
             break;
         }
     }

@@ -12,6 +12,8 @@ PACKAGES=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick dbus python3-gi python3-xlib gir1.2-glib-2.0
   chromium nodejs
+  # the house style's check (the tree is formatted with .clang-format)
+  clang-format
   # the desktop portal's frontend (hot keys under Wayland) and a window manager for minimizing
   xdg-desktop-portal openbox
   # Windows cross build: compiler and resource compiler, Wine to run its tests, the icon's

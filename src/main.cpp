@@ -6,6 +6,5 @@
 #include "shell/shell_main.hpp"
 
 int main() {
-    return brivelta::shell::shell_main(brivelta::platform::desktop_platform(),
-                                       std::source_location::current());
+    return brivelta::shell::shell_main(brivelta::platform::desktop_platform(), std::source_location::current());
 }

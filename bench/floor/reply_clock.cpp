@@ -45,7 +45,8 @@ void write_out() {
 }  // namespace
 
 extern "C" void webkit_script_message_reply_return_value(void* reply, void* value) {
-    static const auto real = reinterpret_cast<ReturnValue>(dlsym(RTLD_NEXT, "webkit_script_message_reply_return_value"));
+    static const auto real =
+        reinterpret_cast<ReturnValue>(dlsym(RTLD_NEXT, "webkit_script_message_reply_return_value"));
     static const std::size_t wanted = [] {
         const char* count = std::getenv("REPLY_CLOCK_COUNT");
         return count ? static_cast<std::size_t>(std::strtoull(count, nullptr, 10)) + 1 : 0;

@@ -7,14 +7,12 @@
 
 extern "C" {
 
-BrotliDecoderState* BrotliDecoderCreateInstance(brotli_alloc_func, brotli_free_func, void*) {
-    return nullptr;
-}
+BrotliDecoderState* BrotliDecoderCreateInstance(brotli_alloc_func, brotli_free_func, void*) { return nullptr; }
 
 void BrotliDecoderDestroyInstance(BrotliDecoderState*) {}
 
-BrotliDecoderResult BrotliDecoderDecompressStream(BrotliDecoderState*, size_t*, const uint8_t**, size_t*,
-                                                  uint8_t**, size_t*) {
+BrotliDecoderResult BrotliDecoderDecompressStream(BrotliDecoderState*, size_t*, const uint8_t**, size_t*, uint8_t**,
+                                                  size_t*) {
     return BROTLI_DECODER_RESULT_ERROR;
 }
 

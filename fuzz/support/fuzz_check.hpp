@@ -39,7 +39,7 @@ inline std::string escaped(std::string_view bytes) {
 }  // namespace brivelta::fuzz
 
 // detail is any expression that gives a std::string, evaluated only on failure.
-#define FUZZ_CHECK(condition, detail)                                                           \
-    do {                                                                                        \
+#define FUZZ_CHECK(condition, detail)                                                                   \
+    do {                                                                                                \
         if (!(condition)) ::brivelta::fuzz::invariant_failed(#condition, (detail), __FILE__, __LINE__); \
     } while (false)

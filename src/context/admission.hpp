@@ -36,10 +36,8 @@ struct CallFacts {
 };
 
 // The grants of the command that match the call, in table order, or nothing.
-std::optional<std::vector<CommandGrant>> resolve_grants(const AdmissionState& state,
-                                                        std::string_view command,
-                                                        const CallFacts& call,
-                                                        const Origin& local_origin);
+std::optional<std::vector<CommandGrant>> resolve_grants(const AdmissionState& state, std::string_view command,
+                                                        const CallFacts& call, const Origin& local_origin);
 
 enum class CommandKind { application, built_in };
 
@@ -56,8 +54,8 @@ struct Refused {
 
 using Admission = std::variant<Admitted, Refused>;
 
-Admission admit_command(const AdmissionState& state, std::string_view command,
-                        const CallFacts& call, const Origin& local_origin);
+Admission admit_command(const AdmissionState& state, std::string_view command, const CallFacts& call,
+                        const Origin& local_origin);
 
 // "Command X not allowed by ACL", "Command X not found", "plugin X not found".
 std::string not_allowed_text(std::string_view command);

@@ -70,13 +70,14 @@ AppContext build_app_context_from(const ContextInputs& inputs, std::unique_ptr<A
     context.assets = std::move(assets);
 
     context.package.name = std::string(inputs.product_name);
-    context.package.version = take(parse_semver(std::string(inputs.version_text)), "parsing the version text", call_site);
+    context.package.version =
+        take(parse_semver(std::string(inputs.version_text)), "parsing the version text", call_site);
 
     context.default_window_icon = default_window_icon();
     context.permission_catalogs = build_permission_catalogs();
-    context.grant_table = take(build_grant_table(context.permission_catalogs,
-                                                 {inputs.production_origin, inputs.development_origin}),
-                               "building the grant table", call_site);
+    context.grant_table =
+        take(build_grant_table(context.permission_catalogs, {inputs.production_origin, inputs.development_origin}),
+             "building the grant table", call_site);
     context.app_acl_defined = false;
     context.page_api_scripts = page_api_script_texts();
     return context;

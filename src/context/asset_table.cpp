@@ -14,8 +14,7 @@ struct DecoderDeleter {
 
 // The buffer starts at the stream's length and doubles while the decoder asks for more room.
 std::optional<std::vector<std::uint8_t>> decode_brotli(std::span<const std::uint8_t> stream) {
-    std::unique_ptr<BrotliDecoderState, DecoderDeleter> decoder(
-        BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
+    std::unique_ptr<BrotliDecoderState, DecoderDeleter> decoder(BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
     if (!decoder) return std::nullopt;
 
     std::vector<std::uint8_t> out;
@@ -28,8 +27,8 @@ std::optional<std::vector<std::uint8_t>> decode_brotli(std::span<const std::uint
     for (;;) {
         std::uint8_t* next_out = out.data() + produced;
         std::size_t available_out = out.size() - produced;
-        const BrotliDecoderResult result = BrotliDecoderDecompressStream(
-            decoder.get(), &available_in, &next_in, &available_out, &next_out, nullptr);
+        const BrotliDecoderResult result =
+            BrotliDecoderDecompressStream(decoder.get(), &available_in, &next_in, &available_out, &next_out, nullptr);
         produced = out.size() - available_out;
         switch (result) {
             case BROTLI_DECODER_RESULT_SUCCESS:
@@ -37,12 +36,9 @@ std::optional<std::vector<std::uint8_t>> decode_brotli(std::span<const std::uint
                 if (available_in != 0) return std::nullopt;
                 out.resize(produced);
                 return out;
-            case BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT:
-                out.resize(std::max<std::size_t>(out.size() * 2, 256));
-                break;
+            case BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT: out.resize(std::max<std::size_t>(out.size() * 2, 256)); break;
             case BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT:  // the whole stream was given: it ends early
-            case BROTLI_DECODER_RESULT_ERROR:
-                return std::nullopt;
+            case BROTLI_DECODER_RESULT_ERROR: return std::nullopt;
         }
     }
 }

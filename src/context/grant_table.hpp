@@ -72,8 +72,7 @@ struct GrantOriginTexts {
 
 // Every granted command, each with the grants local, production and (when given) development,
 // all for the window "main". Fails when a pattern does not compile or a granted name is unknown.
-Result<GrantTable> build_grant_table(const PermissionCatalogs& catalogs,
-                                     const GrantOriginTexts& origins);
+Result<GrantTable> build_grant_table(const PermissionCatalogs& catalogs, const GrantOriginTexts& origins);
 
 // "plugin:" FAMILY "|" NAME.
 std::string command_key(std::string_view family, std::string_view name);

@@ -18,10 +18,9 @@ bool is_scheme_character(char c) {
 // "http://shell.localhost/a". A text without a scheme is taken as a path already.
 std::string_view path_after_origin(std::string_view address) {
     const std::size_t colon = address.find(':');
-    const bool has_scheme = colon != std::string_view::npos && colon > 0 &&
-                            std::isalpha(static_cast<unsigned char>(address[0])) != 0 &&
-                            std::all_of(address.begin(), address.begin() + static_cast<std::ptrdiff_t>(colon),
-                                        is_scheme_character);
+    const bool has_scheme =
+        colon != std::string_view::npos && colon > 0 && std::isalpha(static_cast<unsigned char>(address[0])) != 0 &&
+        std::all_of(address.begin(), address.begin() + static_cast<std::ptrdiff_t>(colon), is_scheme_character);
     if (!has_scheme) return address;
     std::string_view rest = address.substr(colon + 1);
     if (!rest.starts_with("//")) return rest;
@@ -60,19 +59,17 @@ std::string asset_key(std::string_view path) {
 
 bool ends_with_ignoring_case(std::string_view text, std::string_view suffix) {
     if (text.size() < suffix.size()) return false;
-    return std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                      [](char a, char b) {
-                          return std::tolower(static_cast<unsigned char>(a)) ==
-                                 std::tolower(static_cast<unsigned char>(b));
-                      });
+    return std::equal(
+        suffix.begin(), suffix.end(), text.end() - static_cast<std::ptrdiff_t>(suffix.size()), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        });
 }
 
 }  // namespace
 
 std::array<std::string, 4> local_asset_candidates(std::string_view address) {
     const std::string path = request_path(address);
-    return {asset_key(path), asset_key(path + ".html"), asset_key(path + "/index.html"),
-            asset_key("index.html")};
+    return {asset_key(path), asset_key(path + ".html"), asset_key(path + "/index.html"), asset_key("index.html")};
 }
 
 std::optional<LocalResponse> serve_local_request(const AssetTable& assets, std::string_view address) {
@@ -94,12 +91,12 @@ std::string_view content_type_for(std::string_view key) {
         std::string_view content_type;
     };
     static constexpr Type types[] = {
-        {".html", "text/html"},       {".htm", "text/html"},         {".svg", "image/svg+xml"},
-        {".css", "text/css"},         {".js", "text/javascript"},    {".mjs", "text/javascript"},
-        {".json", "application/json"}, {".png", "image/png"},        {".jpg", "image/jpeg"},
-        {".jpeg", "image/jpeg"},      {".gif", "image/gif"},         {".webp", "image/webp"},
-        {".ico", "image/x-icon"},     {".woff", "font/woff"},        {".woff2", "font/woff2"},
-        {".ttf", "font/ttf"},         {".txt", "text/plain"},        {".wasm", "application/wasm"},
+        {".html", "text/html"},        {".htm", "text/html"},      {".svg", "image/svg+xml"},
+        {".css", "text/css"},          {".js", "text/javascript"}, {".mjs", "text/javascript"},
+        {".json", "application/json"}, {".png", "image/png"},      {".jpg", "image/jpeg"},
+        {".jpeg", "image/jpeg"},       {".gif", "image/gif"},      {".webp", "image/webp"},
+        {".ico", "image/x-icon"},      {".woff", "font/woff"},     {".woff2", "font/woff2"},
+        {".ttf", "font/ttf"},          {".txt", "text/plain"},     {".wasm", "application/wasm"},
     };
     for (const Type& type : types) {
         if (ends_with_ignoring_case(key, type.extension)) return type.content_type;

@@ -17,9 +17,7 @@ namespace {
 
 constexpr bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool is_ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-constexpr bool is_ascii_hex(char c) {
-    return is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+constexpr bool is_ascii_hex(char c) { return is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 constexpr char to_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 constexpr unsigned hex_value(char c) {
     if (is_ascii_digit(c)) return static_cast<unsigned>(c - '0');
@@ -276,11 +274,21 @@ std::string serialize_ipv6(const std::array<std::uint16_t, 8>& address) {
 bool is_forbidden_domain_code_point(unsigned char c) {
     if (c <= 0x1f || c == 0x7f) return true;
     switch (c) {
-        case ' ': case '#': case '%': case '/': case ':': case '<': case '>': case '?':
-        case '@': case '[': case '\\': case ']': case '^': case '|':
-            return true;
-        default:
-            return false;
+        case ' ':
+        case '#':
+        case '%':
+        case '/':
+        case ':':
+        case '<':
+        case '>':
+        case '?':
+        case '@':
+        case '[':
+        case '\\':
+        case ']':
+        case '^':
+        case '|': return true;
+        default: return false;
     }
 }
 
@@ -414,13 +422,9 @@ std::string Origin::serialize() const {
     return out;
 }
 
-std::optional<Origin> origin_of(std::string_view address) {
-    return absolute_origin(preprocess(address), false);
-}
+std::optional<Origin> origin_of(std::string_view address) { return absolute_origin(preprocess(address), false); }
 
-std::optional<Origin> local_origin_of(std::string_view address) {
-    return absolute_origin(preprocess(address), true);
-}
+std::optional<Origin> local_origin_of(std::string_view address) { return absolute_origin(preprocess(address), true); }
 
 std::optional<Origin> origin_of(std::string_view address, std::string_view base_address) {
     auto base = parse_base(base_address);

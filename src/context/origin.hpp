@@ -13,9 +13,9 @@
 namespace brivelta::context {
 
 struct Origin {
-    std::string scheme;                // lower case, without ":"
-    std::string host;                  // serialised: a lower-case domain, dotted IPv4 or "[v6]"
-    std::optional<std::uint16_t> port; // nothing for the scheme's default port
+    std::string scheme;                 // lower case, without ":"
+    std::string host;                   // serialised: a lower-case domain, dotted IPv4 or "[v6]"
+    std::optional<std::uint16_t> port;  // nothing for the scheme's default port
 
     // "scheme://host" with ":port" when the port is not the default.
     std::string serialize() const;

@@ -14,7 +14,8 @@ bool is_host_char(char c) { return is_alpha(c) || is_digit(c) || c == '.' || c =
 // escapes, credentials, a path, a query) is refused rather than half understood.
 Result<OriginPattern> OriginPattern::compile(std::string_view text) {
     auto refuse = [&](std::size_t at, std::string_view why) {
-        std::string message = "origin pattern \"" + std::string(text) + "\" at " + std::to_string(at) + ": " + std::string(why);
+        std::string message =
+            "origin pattern \"" + std::string(text) + "\" at " + std::to_string(at) + ": " + std::string(why);
         if (at < text.size()) message += " ('" + std::string(1, text[at]) + "' is not part of a literal origin)";
         return fail(std::move(message));
     };

@@ -14,7 +14,7 @@ inline constexpr std::string_view kPackageName = "tessaro-desktop";
 struct PackageFacts {
     std::string name;
     SemVer version;
-    std::string authors;  // the empty text
+    std::string authors;                                 // the empty text
     std::string_view description = kPackageDescription;  // borrowed constant
     std::string_view package_name = kPackageName;        // borrowed constant
 };

@@ -64,9 +64,8 @@ struct CatalogCommand {
 // The commands a group grants: the allowed commands of its own catalogue's members and the
 // expansion of every group it references, without repeats, in first-seen order. Fails on a
 // member that names nothing, and on a reference cycle.
-Result<std::vector<CatalogCommand>> expand_group(const PermissionCatalogs& catalogs,
-                                              std::string_view catalog_key,
-                                              std::string_view group_id);
+Result<std::vector<CatalogCommand>> expand_group(const PermissionCatalogs& catalogs, std::string_view catalog_key,
+                                                 std::string_view group_id);
 
 // The family word of a catalogue's commands: its key without a leading "core:".
 std::string_view family_word(std::string_view catalog_key);

@@ -6,9 +6,7 @@ namespace brivelta::context {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_identifier_char(char c) {
-    return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
-}
+bool is_identifier_char(char c) { return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-'; }
 
 Result<std::uint64_t> parse_number(std::string_view text, std::string_view what) {
     if (text.empty()) return fail("the " + std::string(what) + " number is missing");
@@ -32,7 +30,8 @@ Status check_identifiers(std::string_view text, std::string_view what, bool nume
     std::size_t start = 0;
     while (true) {
         std::size_t dot = text.find('.', start);
-        std::string_view part = text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        std::string_view part =
+            text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
         if (part.empty()) return fail("the " + std::string(what) + " has an empty identifier");
         bool numeric = true;
         for (char c : part) {
@@ -78,10 +77,12 @@ Result<SemVer> parse_semver(std::string_view text) {
     auto patch = parse_number(core.substr(second_dot + 1), "patch");
     if (!patch) return std::unexpected(patch.error());
     if (has_pre) {
-        if (auto checked = check_identifiers(pre, "pre-release", true); !checked) return std::unexpected(checked.error());
+        if (auto checked = check_identifiers(pre, "pre-release", true); !checked)
+            return std::unexpected(checked.error());
     }
     if (has_build) {
-        if (auto checked = check_identifiers(build, "build metadata", false); !checked) return std::unexpected(checked.error());
+        if (auto checked = check_identifiers(build, "build metadata", false); !checked)
+            return std::unexpected(checked.error());
     }
     version.major = *major;
     version.minor = *minor;
@@ -92,8 +93,8 @@ Result<SemVer> parse_semver(std::string_view text) {
 }
 
 std::string to_string(const SemVer& version) {
-    std::string out = std::to_string(version.major) + "." + std::to_string(version.minor) + "." +
-                      std::to_string(version.patch);
+    std::string out =
+        std::to_string(version.major) + "." + std::to_string(version.minor) + "." + std::to_string(version.patch);
     if (!version.pre_release.empty()) out += "-" + version.pre_release;
     if (!version.build_metadata.empty()) out += "+" + version.build_metadata;
     return out;

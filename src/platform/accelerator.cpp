@@ -19,17 +19,23 @@ namespace {
 
 struct NamedKey {
     Key key;
-    std::string_view name;  // the service's notation
+    std::string_view name;   // the service's notation
     std::string_view alias;  // a second accepted spelling, or empty
 };
 
 constexpr std::array named_keys{
-    NamedKey{Key::space, "Space", ""},          NamedKey{Key::enter, "Enter", "Return"},
-    NamedKey{Key::tab, "Tab", ""},              NamedKey{Key::escape, "Escape", "Esc"},
-    NamedKey{Key::backspace, "Backspace", ""},  NamedKey{Key::del, "Delete", "Del"},
-    NamedKey{Key::insert, "Insert", ""},        NamedKey{Key::home, "Home", ""},
-    NamedKey{Key::end, "End", ""},              NamedKey{Key::page_up, "PageUp", ""},
-    NamedKey{Key::page_down, "PageDown", ""},   NamedKey{Key::arrow_up, "ArrowUp", "Up"},
+    NamedKey{Key::space, "Space", ""},
+    NamedKey{Key::enter, "Enter", "Return"},
+    NamedKey{Key::tab, "Tab", ""},
+    NamedKey{Key::escape, "Escape", "Esc"},
+    NamedKey{Key::backspace, "Backspace", ""},
+    NamedKey{Key::del, "Delete", "Del"},
+    NamedKey{Key::insert, "Insert", ""},
+    NamedKey{Key::home, "Home", ""},
+    NamedKey{Key::end, "End", ""},
+    NamedKey{Key::page_up, "PageUp", ""},
+    NamedKey{Key::page_down, "PageDown", ""},
+    NamedKey{Key::arrow_up, "ArrowUp", "Up"},
     NamedKey{Key::arrow_down, "ArrowDown", "Down"},
     NamedKey{Key::arrow_left, "ArrowLeft", "Left"},
     NamedKey{Key::arrow_right, "ArrowRight", "Right"},
@@ -38,10 +44,8 @@ constexpr std::array named_keys{
 constexpr auto key_value(Key key) { return static_cast<std::uint16_t>(key); }
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -96,8 +100,7 @@ std::optional<Key> parse_key(std::string_view part) {
     }
     if (auto function_key = parse_function_key(part)) return function_key;
     for (const auto& named : named_keys) {
-        if (equal_ignoring_case(part, named.name) ||
-            (!named.alias.empty() && equal_ignoring_case(part, named.alias))) {
+        if (equal_ignoring_case(part, named.name) || (!named.alias.empty() && equal_ignoring_case(part, named.alias))) {
             return named.key;
         }
     }

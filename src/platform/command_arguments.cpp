@@ -25,9 +25,9 @@ CommandArguments::CommandArguments(const Invocation& invocation)
     : command_(invocation.name), arguments_(std::get_if<Json>(&invocation.arguments)) {}
 
 Error CommandArguments::refusal(std::string_view key, std::string_view why) const {
-    return Error{"invalid argument `" + std::string(key) + "` of command `" + std::string(command_) + "`: " +
-                     std::string(why),
-                 std::source_location::current()};
+    return Error{
+        "invalid argument `" + std::string(key) + "` of command `" + std::string(command_) + "`: " + std::string(why),
+        std::source_location::current()};
 }
 
 Error CommandArguments::wrong_kind(std::string_view key, std::string_view expected, const Json& found) const {

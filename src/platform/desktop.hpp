@@ -163,8 +163,7 @@ public:
     // The roaming application-data folder joined with the identifier.
     virtual Result<std::filesystem::path> app_data_dir() const = 0;
 
-    virtual Result<std::shared_ptr<MenuItem>> create_menu_item(std::string id, std::string text,
-                                                               bool enabled) = 0;
+    virtual Result<std::shared_ptr<MenuItem>> create_menu_item(std::string id, std::string text, bool enabled) = 0;
     virtual Result<std::shared_ptr<Menu>> create_menu() = 0;
     // Adds the icon to the tray; the backend keeps it until the clean-up before exit.
     virtual Status build_tray(TraySpec spec) = 0;

@@ -17,10 +17,16 @@ bool is_blank_or_dot(char c) { return c == ' ' || c == '.'; }
 bool is_reserved(unsigned char c) {
     if (c < 0x20 || c == 0x7f) return true;
     switch (c) {
-        case '<': case '>': case ':': case '"': case '|': case '?': case '*': case '\\': case '/':
-            return true;
-        default:
-            return false;
+        case '<':
+        case '>':
+        case ':':
+        case '"':
+        case '|':
+        case '?':
+        case '*':
+        case '\\':
+        case '/': return true;
+        default: return false;
     }
 }
 

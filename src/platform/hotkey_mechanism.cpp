@@ -13,9 +13,10 @@ std::string no_hot_key_mechanism_text(const SessionFacts& facts) {
     std::string text = "this session offers no system-wide hot keys: ";
     text += facts.wayland_session ? "its desktop portal has no global shortcuts"
                                   : "there is no desktop portal with global shortcuts";
-    text += " (org.freedesktop.portal.GlobalShortcuts) and no X display (DISPLAY is not set) to grab "
-            "the keys on; start the program in a session with XWayland or an X11 session, or on a "
-            "desktop whose portal offers global shortcuts (KDE Plasma 5.27 or later)";
+    text +=
+        " (org.freedesktop.portal.GlobalShortcuts) and no X display (DISPLAY is not set) to grab "
+        "the keys on; start the program in a session with XWayland or an X11 session, or on a "
+        "desktop whose portal offers global shortcuts (KDE Plasma 5.27 or later)";
     return text;
 }
 

@@ -30,8 +30,7 @@ struct PanicUnwind {
     PanicReport report;
 };
 
-[[noreturn]] void panic(std::string message,
-                        std::source_location where = std::source_location::current());
+[[noreturn]] void panic(std::string message, std::source_location where = std::source_location::current());
 [[noreturn]] void panic_without_message(std::source_location where = std::source_location::current());
 
 // Reports a failure as a panic (the hook, else the default report) without unwinding: for a

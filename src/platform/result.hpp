@@ -19,8 +19,7 @@ using Result = std::expected<T, Error>;
 
 using Status = Result<void>;
 
-inline std::unexpected<Error> fail(std::string text,
-                                   std::source_location where = std::source_location::current()) {
+inline std::unexpected<Error> fail(std::string text, std::source_location where = std::source_location::current()) {
     return std::unexpected(Error{std::move(text), where});
 }
 

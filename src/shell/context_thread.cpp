@@ -26,8 +26,7 @@ context::AppContext build_context_on_thread(const ContextBuild& build) {
     (*thread)->join();
 
     if (failed || !built) {
-        std::fputs("brivelta-desktop: the application context panicked while it was being created\n",
-                   stderr);
+        std::fputs("brivelta-desktop: the application context panicked while it was being created\n", stderr);
         std::fflush(stderr);
         std::_Exit(101);
     }

@@ -17,8 +17,7 @@ std::optional<std::string_view> route_of(const platform::HotKey& hot_key) {
 
 }  // namespace
 
-void on_global_shortcut(platform::AppHandle& app, const platform::HotKey& hot_key,
-                        const platform::HotKeyEvent& event) {
+void on_global_shortcut(platform::AppHandle& app, const platform::HotKey& hot_key, const platform::HotKeyEvent& event) {
     // Releases arrive from the service's own thread: touch nothing there.
     if (event.state != platform::HotKeyState::pressed) return;
     const auto route = route_of(hot_key);

@@ -29,7 +29,6 @@ std::string navigation_script(std::string_view route);
 
 // The hot-key service's handler: a press of a table entry brings the main window up and
 // asks its page to navigate; releases and unknown hot keys are ignored.
-void on_global_shortcut(platform::AppHandle& app, const platform::HotKey& hot_key,
-                        const platform::HotKeyEvent& event);
+void on_global_shortcut(platform::AppHandle& app, const platform::HotKey& hot_key, const platform::HotKeyEvent& event);
 
 }  // namespace brivelta::shell

@@ -18,8 +18,7 @@ int start_and_run(platform::Platform& platform, const StartupInputs& inputs) {
     auto builder = platform.create_builder();
     builder->set_command_handler(snapshot::dispatch_command);
     builder->add_service(platform.create_notification_service());
-    builder->add_service(platform.create_global_shortcut_service(parse_hot_keys(inputs.shortcuts),
-                                                                 on_global_shortcut));
+    builder->add_service(platform.create_global_shortcut_service(parse_hot_keys(inputs.shortcuts), on_global_shortcut));
     builder->set_setup(setup_tray);
     builder->add_window_event_handler(on_window_event);
 

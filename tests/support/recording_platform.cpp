@@ -25,9 +25,7 @@ std::vector<std::string> CallLog::starting_with(std::string_view prefix) const {
     return found;
 }
 
-bool CallLog::contains(std::string_view call) const {
-    return std::ranges::find(calls_, call) != calls_.end();
-}
+bool CallLog::contains(std::string_view call) const { return std::ranges::find(calls_, call) != calls_.end(); }
 
 RecordingState::RecordingState() : handle(*this) {}
 
@@ -39,8 +37,7 @@ Status RecordingState::record(std::string operation, std::string_view detail) {
 
 // ---- windows and web views
 
-RecordingWindow::RecordingWindow(RecordingState& state, std::string label)
-    : state_(state), label_(std::move(label)) {}
+RecordingWindow::RecordingWindow(RecordingState& state, std::string label) : state_(state), label_(std::move(label)) {}
 
 Status RecordingWindow::show() {
     auto status = state_.record("window " + label_ + ": show");
@@ -72,13 +69,10 @@ Status RecordingWindow::minimize() {
     return status;
 }
 
-RecordingWebview::RecordingWebview(RecordingState& state, std::string label,
-                                   std::shared_ptr<RecordingWindow> window)
+RecordingWebview::RecordingWebview(RecordingState& state, std::string label, std::shared_ptr<RecordingWindow> window)
     : state_(state), label_(std::move(label)), window_(std::move(window)) {}
 
-Status RecordingWebview::eval(std::string_view script) {
-    return state_.record("webview " + label_ + ": eval", script);
-}
+Status RecordingWebview::eval(std::string_view script) { return state_.record("webview " + label_ + ": eval", script); }
 
 Status RecordingMenu::append(std::shared_ptr<platform::MenuItem> item) {
     auto status = state_.record("menu: append", item->id());
@@ -98,14 +92,11 @@ std::shared_ptr<platform::Webview> RecordingAppHandle::webview(std::string_view 
     return found == state_.webviews.end() ? nullptr : found->second;
 }
 
-std::optional<platform::Image> RecordingAppHandle::default_window_icon() const {
-    return state_.default_icon;
-}
+std::optional<platform::Image> RecordingAppHandle::default_window_icon() const { return state_.default_icon; }
 
 Result<std::filesystem::path> RecordingAppHandle::app_data_dir() const { return state_.app_data_dir; }
 
-Result<std::shared_ptr<platform::MenuItem>> RecordingAppHandle::create_menu_item(std::string id,
-                                                                                 std::string text,
+Result<std::shared_ptr<platform::MenuItem>> RecordingAppHandle::create_menu_item(std::string id, std::string text,
                                                                                  bool enabled) {
     auto status = state_.record("handle: create_menu_item", id + " " + text + (enabled ? " enabled" : " disabled"));
     if (!status) return std::unexpected(status.error());
@@ -308,8 +299,7 @@ void RecordingPlatform::request_close(const std::string& label) {
     }
 }
 
-Answer RecordingPlatform::invoke(std::string name,
-                                 std::variant<platform::Json, std::vector<std::uint8_t>> arguments) {
+Answer RecordingPlatform::invoke(std::string name, std::variant<platform::Json, std::vector<std::uint8_t>> arguments) {
     Answer answer;
     bool answered = false;
     platform::Invocation invocation;

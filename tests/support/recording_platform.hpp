@@ -150,8 +150,8 @@ struct RecordingState {
     RecordingState();
 
     CallLog log;
-    std::set<std::string> failing;          // operations to fail, e.g. "window main: show"
-    std::set<std::string> held_hot_keys;    // hot keys (to_string form) another program holds
+    std::set<std::string> failing;        // operations to fail, e.g. "window main: show"
+    std::set<std::string> held_hot_keys;  // hot keys (to_string form) another program holds
     std::optional<platform::Image> default_icon;
     Result<std::filesystem::path> app_data_dir = fail("no application-data folder");
 
@@ -183,15 +183,14 @@ public:
 
     std::unique_ptr<platform::AppBuilder> create_builder() override;
     std::unique_ptr<platform::Service> create_notification_service() override;
-    std::unique_ptr<platform::Service> create_global_shortcut_service(
-        std::vector<platform::HotKey> hot_keys, platform::HotKeyHandler handler) override;
+    std::unique_ptr<platform::Service> create_global_shortcut_service(std::vector<platform::HotKey> hot_keys,
+                                                                      platform::HotKeyHandler handler) override;
 
     // Events that run() plays after the first event, in order.
     std::vector<std::function<void(RecordingPlatform&)>> events;
 
     // Deliver events the way the desktop would (usable inside queued events or directly).
-    void press_hot_key(const platform::HotKey& hot_key,
-                       platform::HotKeyState state = platform::HotKeyState::pressed);
+    void press_hot_key(const platform::HotKey& hot_key, platform::HotKeyState state = platform::HotKeyState::pressed);
     void choose_tray_item(std::string_view id);
     // A close request: the window-event handlers run, told whether the tray shows the icon;
     // the window is destroyed unless one of them prevented the close.

@@ -38,9 +38,9 @@ void write_bytes(const std::filesystem::path& file, const std::string& bytes);
 std::vector<std::string> log_messages(const std::filesystem::path& log_file);
 
 struct ChildResult {
-    bool exited = false;   // ended by exiting, with exit_code
+    bool exited = false;  // ended by exiting, with exit_code
     int exit_code = -1;
-    int signal = 0;        // or ended by this signal
+    int signal = 0;  // or ended by this signal
     std::string standard_error;
 };
 

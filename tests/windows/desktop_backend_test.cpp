@@ -112,7 +112,8 @@ TEST(HotKeyCodes, OtherKeysAndModifiers) {
     EXPECT_EQ(code("Delete"), static_cast<unsigned>(VK_DELETE));
     const auto all = platform::parse_accelerator("Ctrl+Alt+Shift+Super+A");
     ASSERT_TRUE(all);
-    EXPECT_EQ(win32::modifier_flags(all->modifiers), static_cast<unsigned>(MOD_CONTROL | MOD_ALT | MOD_SHIFT | MOD_WIN));
+    EXPECT_EQ(win32::modifier_flags(all->modifiers),
+              static_cast<unsigned>(MOD_CONTROL | MOD_ALT | MOD_SHIFT | MOD_WIN));
 }
 
 // The hot-key service reaches the application only when a key is pressed; setting it up
@@ -178,8 +179,8 @@ TEST(HotKeyService, AKeyHeldElsewhereFailsWithItsNameAndReleasesTheOnesBefore) {
 TEST(HotKeyService, RegisteredKeysAreHeldUntilTheServiceGoes) {
     UnusedApp app;
     {
-        auto service = win32::create_global_shortcut_service(hot_keys({"CmdOrCtrl+N", "CmdOrCtrl+T"}),
-                                                             [](auto&, auto&, auto&) {});
+        auto service =
+            win32::create_global_shortcut_service(hot_keys({"CmdOrCtrl+N", "CmdOrCtrl+T"}), [](auto&, auto&, auto&) {});
         ASSERT_TRUE(service->setup(app));
         EXPECT_FALSE(free_to_register(MOD_CONTROL, 'N'));
         EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_HOTKEY_ALREADY_REGISTERED));

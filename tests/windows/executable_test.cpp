@@ -29,8 +29,8 @@ const std::filesystem::path& program() {
 class Resources : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        module_ = ::LoadLibraryExW(program().c_str(), nullptr,
-                                   LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        module_ =
+            ::LoadLibraryExW(program().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     }
     static void TearDownTestSuite() {
         if (module_ != nullptr) ::FreeLibrary(module_);
@@ -159,11 +159,10 @@ TEST_F(Resources, IconGroupHoldsSixPngImagesInItsOrder) {
 TEST_F(Resources, ManifestAsksForCommonControlsSixAndNothingElse) {
     const std::string manifest = resource(kManifest, 1, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
     ASSERT_FALSE(manifest.empty());
-    const std::regex dependency(
-        R"(<dependency>\s*<dependentAssembly>\s*<assemblyIdentity\s+type="win32"\s+)"
-        R"(name="Microsoft\.Windows\.Common-Controls"\s+version="6\.0\.0\.0"\s+)"
-        R"(processorArchitecture="\*"\s+publicKeyToken="6595b64144ccf1df"\s+language="\*"\s*/>)"
-        R"(\s*</dependentAssembly>\s*</dependency>)");
+    const std::regex dependency(R"(<dependency>\s*<dependentAssembly>\s*<assemblyIdentity\s+type="win32"\s+)"
+                                R"(name="Microsoft\.Windows\.Common-Controls"\s+version="6\.0\.0\.0"\s+)"
+                                R"(processorArchitecture="\*"\s+publicKeyToken="6595b64144ccf1df"\s+language="\*"\s*/>)"
+                                R"(\s*</dependentAssembly>\s*</dependency>)");
     EXPECT_TRUE(std::regex_search(manifest, dependency)) << manifest;
     const std::regex opening("<dependency>");
     EXPECT_EQ(std::distance(std::sregex_iterator(manifest.begin(), manifest.end(), opening), std::sregex_iterator()),

@@ -48,9 +48,9 @@ TEST_F(LogFile, ADeletedLogIsMadeAnewAndEarlierEntriesStay) {
     EXPECT_TRUE(lines[1].ends_with("]  second"));
 
     // Deleting while another writer has the file open is allowed by its sharing.
-    const HANDLE reader = ::CreateFileW(log_.c_str(), GENERIC_READ,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE reader =
+        ::CreateFileW(log_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
     append_log_line("while read");
     ::CloseHandle(reader);
@@ -63,8 +63,8 @@ TEST_F(LogFile, ADeletedLogIsMadeAnewAndEarlierEntriesStay) {
 
 TEST_F(LogFile, HeldWithoutSharingDropsEntriesUntilFree) {
     append_log_line("before");
-    const HANDLE holder = ::CreateFileW(log_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE holder =
+        ::CreateFileW(log_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     append_log_line("dropped");  // returns quietly
     ::CloseHandle(holder);
@@ -91,8 +91,8 @@ TEST_F(LogFile, TwoProcessesAppendAtOnceWithoutLosingOrCuttingEntries) {
     const HANDLE go = ::CreateEventA(nullptr, TRUE, FALSE, event_name.c_str());
     ASSERT_NE(go, nullptr);
     const auto args = [&](const char* tag) {
-        return L"--append-log " + std::wstring(tag, tag + std::strlen(tag)) + L" " + std::to_wstring(count) +
-               L" " + std::wstring(event_name.begin(), event_name.end());
+        return L"--append-log " + std::wstring(tag, tag + std::strlen(tag)) + L" " + std::to_wstring(count) + L" " +
+               std::wstring(event_name.begin(), event_name.end());
     };
     auto first = ChildProcess::start(this_program(), args("first"));
     auto second = ChildProcess::start(this_program(), args("second"));

@@ -65,13 +65,13 @@ TEST(Clock, FileTimeBecomesWholeUnixSeconds) {
         std::uint64_t seconds;
     };
     const Case cases[] = {
-        {0, 0},                                       // 1601
-        {win32::kFileTimeAtUnixEpoch - 1, 0},         // just before 1970
-        {-1, 0},                                      // read as signed: before 1601
+        {0, 0},                                // 1601
+        {win32::kFileTimeAtUnixEpoch - 1, 0},  // just before 1970
+        {-1, 0},                               // read as signed: before 1601
         {win32::kFileTimeAtUnixEpoch, 0},
-        {win32::kFileTimeAtUnixEpoch + 9999999, 0},   // the remainder is dropped
+        {win32::kFileTimeAtUnixEpoch + 9999999, 0},  // the remainder is dropped
         {win32::kFileTimeAtUnixEpoch + 10000000, 1},
-        {133000000000000000, 1655526400},             // 2022-06-18 04:26:40 UTC
+        {133000000000000000, 1655526400},  // 2022-06-18 04:26:40 UTC
     };
     for (const auto& c : cases) {
         EXPECT_EQ(win32::unix_seconds_from_file_time(c.file_time), c.seconds) << c.file_time;
@@ -91,9 +91,9 @@ TEST(ErrorText, SystemMessageWithCode) {
     // The message itself, no trailing blank or line end, then the code.
     EXPECT_TRUE(std::regex_match(text, std::regex(R"(\S.*\S \(os error 5\))"))) << text;
     EXPECT_EQ(text, running_under_wine() ? "Access denied. (os error 5)" : "Access is denied. (os error 5)");
-    EXPECT_EQ(os::error_text(ERROR_FILE_NOT_FOUND),
-              running_under_wine() ? "File not found. (os error 2)"
-                                   : "The system cannot find the file specified. (os error 2)");
+    EXPECT_EQ(os::error_text(ERROR_FILE_NOT_FOUND), running_under_wine()
+                                                        ? "File not found. (os error 2)"
+                                                        : "The system cannot find the file specified. (os error 2)");
 }
 
 TEST(ErrorText, CodeWithoutMessage) {
@@ -119,8 +119,7 @@ TEST(ErrorText, FormedFromTheMessage) {
     const wchar_t lone_surrogate[] = {L'O', L'k', 0xD800, L'\r', L'\n'};
     EXPECT_EQ(win32::error_text_from(5, std::wstring_view(lone_surrogate, 5), 0),
               "OS Error 5 (FormatMessageW() returned invalid UTF-16)");
-    EXPECT_EQ(win32::error_text_from(-7, std::nullopt, 15100),
-              "OS Error -7 (FormatMessageW() returned error 15100)");
+    EXPECT_EQ(win32::error_text_from(-7, std::nullopt, 15100), "OS Error -7 (FormatMessageW() returned error 15100)");
 }
 
 TEST(Utf16, RoundTripsAndRefusesLoneSurrogates) {
@@ -158,8 +157,8 @@ TEST(Threads, StackReservationNameAndJoin) {
         ::GetCurrentThreadStackLimits(&low, &high);
         // Looked up: the headers declare it only for newer Windows versions.
         using Function = HRESULT(WINAPI*)(HANDLE, PWSTR*);
-        const auto get_description = reinterpret_cast<Function>(reinterpret_cast<void*>(
-            ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "GetThreadDescription")));
+        const auto get_description = reinterpret_cast<Function>(
+            reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "GetThreadDescription")));
         PWSTR description = nullptr;
         if (get_description != nullptr && SUCCEEDED(get_description(::GetCurrentThread(), &description)) &&
             description != nullptr) {

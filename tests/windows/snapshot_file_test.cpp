@@ -27,8 +27,7 @@ public:
     std::shared_ptr<platform::Webview> webview(std::string_view) override { return nullptr; }
     std::optional<platform::Image> default_window_icon() const override { return std::nullopt; }
     brivelta::Result<std::filesystem::path> app_data_dir() const override { return folder_; }
-    brivelta::Result<std::shared_ptr<platform::MenuItem>> create_menu_item(std::string, std::string,
-                                                                          bool) override {
+    brivelta::Result<std::shared_ptr<platform::MenuItem>> create_menu_item(std::string, std::string, bool) override {
         return brivelta::fail("no menus here");
     }
     brivelta::Result<std::shared_ptr<platform::Menu>> create_menu() override { return brivelta::fail("no menus here"); }
@@ -61,9 +60,7 @@ Answer call(platform::AppHandle& app, std::string name, platform::Json arguments
     return answer;
 }
 
-Answer save(platform::AppHandle& app, const std::string& text) {
-    return call(app, "save_snapshot", {{"json", text}});
-}
+Answer save(platform::AppHandle& app, const std::string& text) { return call(app, "save_snapshot", {{"json", text}}); }
 
 std::vector<std::wstring> names_in(const std::filesystem::path& folder) {
     std::vector<std::wstring> names;
@@ -122,9 +119,9 @@ TEST_F(SnapshotFile, AnOpenReaderNeverCostsTheSnapshot) {
     const auto file = scratch_.path() / "offline-snapshot.json";
     ASSERT_TRUE(save(app, "old").resolved);
     // Another program reading with full sharing, as the program itself opens the file.
-    const HANDLE reader = ::CreateFileW(file.c_str(), GENERIC_READ,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE reader =
+        ::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
     const Answer saved = save(app, "new");
     ::CloseHandle(reader);
@@ -150,7 +147,7 @@ TEST_F(SnapshotFile, RefusedSavesReportTheSystemsErrorText) {
         const wchar_t* folder;  // under the scratch folder
         // Prepares the failure; answers a handle to close afterwards, or none.
         HANDLE (*prepare)(const std::filesystem::path& file);
-        const char* wine_text;  // the exact text under Wine; on Windows its form is checked
+        const char* wine_text;            // the exact text under Wine; on Windows its form is checked
         std::optional<std::string> kept;  // the file's bytes before and after
     };
     const Case cases[] = {
@@ -163,8 +160,8 @@ TEST_F(SnapshotFile, RefusedSavesReportTheSystemsErrorText) {
         {"the snapshot held by another program without sharing", L"app",
          [](const std::filesystem::path& file) {
              write_bytes(file, "kept");
-             return ::CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+             return ::CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr);
          },
          "Access denied. (os error 5)", "kept"},
         {"a missing folder that cannot be made", L"blocked\\app",

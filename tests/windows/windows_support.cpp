@@ -84,14 +84,13 @@ ScratchFolder::~ScratchFolder() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-std::optional<ChildProcess> ChildProcess::start(const std::filesystem::path& program,
-                                                const std::wstring& arguments) {
+std::optional<ChildProcess> ChildProcess::start(const std::filesystem::path& program, const std::wstring& arguments) {
     std::wstring command_line = L"\"" + program.wstring() + L"\" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          nullptr, &startup, &process)) {
+    if (!::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &process)) {
         return std::nullopt;
     }
     ::CloseHandle(process.hThread);

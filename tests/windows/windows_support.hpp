@@ -45,8 +45,7 @@ private:
 // Starts a program with a command line and waits for it; answers its exit code.
 class ChildProcess {
 public:
-    static std::optional<ChildProcess> start(const std::filesystem::path& program,
-                                             const std::wstring& arguments);
+    static std::optional<ChildProcess> start(const std::filesystem::path& program, const std::wstring& arguments);
     ChildProcess(ChildProcess&& other) noexcept;
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

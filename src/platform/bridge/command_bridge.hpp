@@ -18,8 +18,8 @@ namespace brivelta::platform::bridge {
 
 // One message as the engine handed it over.
 struct PageMessage {
-    std::string_view text;            // what the bridge script posted
-    std::string_view sender_address;  // the committed address of the receiving web view's document
+    std::string_view text;             // what the bridge script posted
+    std::string_view sender_address;   // the committed address of the receiving web view's document
     std::shared_ptr<Webview> webview;  // the web view whose message channel received it
 };
 
@@ -45,8 +45,8 @@ public:
     RouteOutcome receive(const PageMessage& message, ReplyPost reply) const;
 
 private:
-    CommandBridge(AppHandle& app, const CommandHandler& handler, ServiceLookup services,
-                  context::Origin local_origin, std::string key, std::string script);
+    CommandBridge(AppHandle& app, const CommandHandler& handler, ServiceLookup services, context::Origin local_origin,
+                  std::string key, std::string script);
 
     AppHandle& app_;
     const CommandHandler& handler_;

@@ -54,8 +54,7 @@ context::Admission admit(const RouteContext& context, std::string_view command) 
                                   *context.local_origin);
 }
 
-void to_handler(const RouteContext& context, const context::Admitted& admitted, DecodedCall call,
-                Responder responder) {
+void to_handler(const RouteContext& context, const context::Admitted& admitted, DecodedCall call, Responder responder) {
     Invocation invocation{admitted.name.empty() ? call.command : admitted.name, std::move(call.arguments),
                           context.webview, context.app, std::move(responder)};
     const bool known = context.command_handler && *context.command_handler && (*context.command_handler)(invocation);

@@ -98,12 +98,12 @@ Status BridgeChannel::connect(const std::shared_ptr<GtkWebview>& webview, WebKit
     connection->content = WEBKIT_USER_CONTENT_MANAGER(g_object_ref(content));
     const std::string signal = "script-message-with-reply-received::" + name;
     connection->handler = g_signal_connect(content, signal.c_str(), G_CALLBACK(on_message), connection.get());
-    connection->committed = g_signal_connect(
-        webview->view(), "load-changed",
-        G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-            if (event == WEBKIT_LOAD_COMMITTED) static_cast<Connection*>(data)->release_parked();
-        }),
-        connection.get());
+    connection->committed = g_signal_connect(webview->view(), "load-changed",
+                                             G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+                                                 if (event == WEBKIT_LOAD_COMMITTED)
+                                                     static_cast<Connection*>(data)->release_parked();
+                                             }),
+                                             connection.get());
     connections_.push_back(std::move(connection));
     return {};
 }
@@ -130,9 +130,8 @@ void BridgeChannel::receive(Connection& connection, JSCValue* value, WebKitScrip
     const char* uri = webkit_web_view_get_uri(webview->view());
     auto channel = std::make_shared<ReplyChannel>(reply, jsc_value_get_context(value));
     const bridge::PageMessage message{text, uri ? std::string_view(uri) : std::string_view(), webview};
-    const auto outcome = bridge_.receive(message, [channel](std::string envelope) {
-        answer_on_main_thread(channel, std::move(envelope));
-    });
+    const auto outcome = bridge_.receive(
+        message, [channel](std::string envelope) { answer_on_main_thread(channel, std::move(envelope)); });
     if (outcome == bridge::RouteOutcome::dropped) park();
 }
 

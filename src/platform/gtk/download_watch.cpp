@@ -53,7 +53,7 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpoin
         if (!reserved) {
             saving->failed = true;
             log::append_log_line("загрузка отменена: нет места для файла в " + folder.string() + ": " +
-                                   reserved.error().text);
+                                 reserved.error().text);
             webkit_download_cancel(download);
             return;
         }
@@ -105,20 +105,20 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) 
         switch (context::judge_download(facts, admin)) {
             case context::DownloadVerdict::accept: {
                 auto* saving = new Saving();
-                g_signal_connect_data(download, "decide-destination", G_CALLBACK(on_decide_destination), saving,
-                                      [](gpointer data, GClosure*) { delete static_cast<Saving*>(data); },
-                                      GConnectFlags{});
+                g_signal_connect_data(
+                    download, "decide-destination", G_CALLBACK(on_decide_destination), saving,
+                    [](gpointer data, GClosure*) { delete static_cast<Saving*>(data); }, GConnectFlags{});
                 g_signal_connect(download, "failed", G_CALLBACK(on_failed), saving);
                 g_signal_connect(download, "finished", G_CALLBACK(on_finished), saving);
                 return;
             }
             case context::DownloadVerdict::not_admin_site:
                 log::append_log_line("загрузка отменена: страница " + origin_text(document.c_str()) +
-                                       " не сайт администрирования (файл с " + origin_text(address) + ")");
+                                     " не сайт администрирования (файл с " + origin_text(address) + ")");
                 break;
             case context::DownloadVerdict::foreign_source:
-                log::append_log_line("загрузка отменена: файл с " + origin_text(address) +
-                                       " не от страницы " + origin_text(document.c_str()));
+                log::append_log_line("загрузка отменена: файл с " + origin_text(address) + " не от страницы " +
+                                     origin_text(document.c_str()));
                 break;
         }
         webkit_download_cancel(download);

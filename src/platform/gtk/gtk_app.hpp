@@ -39,8 +39,7 @@ public:
     std::shared_ptr<Webview> webview(std::string_view label) override;
     std::optional<Image> default_window_icon() const override;
     Result<std::filesystem::path> app_data_dir() const override;
-    Result<std::shared_ptr<MenuItem>> create_menu_item(std::string id, std::string text,
-                                                       bool enabled) override;
+    Result<std::shared_ptr<MenuItem>> create_menu_item(std::string id, std::string text, bool enabled) override;
     Result<std::shared_ptr<Menu>> create_menu() override;
     Status build_tray(TraySpec spec) override;
     Status request_exit(int code) override;

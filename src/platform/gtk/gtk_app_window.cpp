@@ -8,8 +8,7 @@
 
 namespace brivelta::platform::gtk {
 
-GtkAppWindow::GtkAppWindow(std::string label, GtkWindow* window)
-    : label_(std::move(label)), window_(window) {
+GtkAppWindow::GtkAppWindow(std::string label, GtkWindow* window) : label_(std::move(label)), window_(window) {
     g_object_ref_sink(window_);
     g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
     g_signal_connect(window_, "window-state-event", G_CALLBACK(on_state), this);

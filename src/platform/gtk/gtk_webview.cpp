@@ -13,8 +13,8 @@ std::shared_ptr<Window> GtkWebview::window() { return window_.lock(); }
 
 Status GtkWebview::eval(std::string_view script) {
     if (!window_.lock()) return fail("the web view's window is gone");
-    webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()),
-                                        nullptr, nullptr, nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
     return {};
 }
 

@@ -38,15 +38,13 @@ public:
         const SessionFacts facts = session_facts();
         mechanism_ = choose_hot_key_mechanism(facts, portal_offers_global_shortcuts);
         switch (*mechanism_) {
-        case HotKeyMechanism::x11_grabs:
-            // Under Wayland this is XWayland: the program's own windows must be X11 windows
-            // there, or the grabs would never see a key while the program has the focus.
-            gdk_set_allowed_backends("x11");
-            return {};
-        case HotKeyMechanism::portal:
-            return {};
-        case HotKeyMechanism::none:
-            break;
+            case HotKeyMechanism::x11_grabs:
+                // Under Wayland this is XWayland: the program's own windows must be X11 windows
+                // there, or the grabs would never see a key while the program has the focus.
+                gdk_set_allowed_backends("x11");
+                return {};
+            case HotKeyMechanism::portal: return {};
+            case HotKeyMechanism::none: break;
         }
         return fail(no_hot_key_mechanism_text(facts));
     }

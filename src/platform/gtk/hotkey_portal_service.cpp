@@ -160,8 +160,8 @@ private:
         if (service.session_.empty() || service.session_ != session) return;
         const auto hot_key = hot_key_of_shortcut(service.hot_keys_, id);
         if (!hot_key || !service.handler_ || !service.app_) return;
-        const HotKeyEvent event{hot_key->id, g_strcmp0(signal_name, "Activated") == 0 ? HotKeyState::pressed
-                                                                                        : HotKeyState::released};
+        const HotKeyEvent event{
+            hot_key->id, g_strcmp0(signal_name, "Activated") == 0 ? HotKeyState::pressed : HotKeyState::released};
         guarded([&] { service.handler_(*service.app_, *hot_key, event); });
     }
 
@@ -180,10 +180,10 @@ bool portal_offers_global_shortcuts() {
     if (!bus) return false;
     GError* error = nullptr;
     // The frontend serves the interface only when a backend of this desktop implements it.
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus, portal_bus_name, portal_object_path, "org.freedesktop.DBus.Properties", "Get",
-        g_variant_new("(ss)", shortcuts_interface, "version"), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 10000,
-        nullptr, &error);
+    GVariant* reply =
+        g_dbus_connection_call_sync(bus, portal_bus_name, portal_object_path, "org.freedesktop.DBus.Properties", "Get",
+                                    g_variant_new("(ss)", shortcuts_interface, "version"), G_VARIANT_TYPE("(v)"),
+                                    G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &error);
     g_object_unref(bus);
     if (!reply) {
         g_clear_error(&error);

@@ -36,7 +36,9 @@ ModifierMasks read_masks(Display* dpy) {
 }  // namespace
 
 KeyGrabs::KeyGrabs(GdkDisplay* display, unsigned long root, ModifierMasks masks)
-    : display_(GDK_DISPLAY(g_object_ref(display))), root_(root), masks_(masks),
+    : display_(GDK_DISPLAY(g_object_ref(display))),
+      root_(root),
+      masks_(masks),
       lock_combinations_(lock_combinations(masks)) {}
 
 KeyGrabs::~KeyGrabs() {
@@ -87,8 +89,9 @@ Result<std::unique_ptr<KeyGrabs>> KeyGrabs::grab(GdkDisplay* display, const std:
 
 const HotKey* KeyGrabs::match(unsigned int keycode, unsigned int state) const {
     // Pointer-button bits and the like are not part of a grab; compare modifiers only.
-    const unsigned int relevant = (ShiftMask | LockMask | ControlMask | Mod1Mask | Mod2Mask | Mod3Mask | Mod4Mask |
-                                   Mod5Mask) & ~lock_bits(masks_);
+    const unsigned int relevant =
+        (ShiftMask | LockMask | ControlMask | Mod1Mask | Mod2Mask | Mod3Mask | Mod4Mask | Mod5Mask) &
+        ~lock_bits(masks_);
     for (const Grab& grab : grabs_) {
         if (grab.keycode == keycode && (grab.mask & relevant) == (state & relevant)) return &grab.hot_key;
     }

@@ -37,8 +37,8 @@ public:
             auto& shown = shown_[note.id];
             shown.notification = notification;
             shown.context = std::make_unique<Context>(Context{this, note.id});
-            shown.closed_handler = g_signal_connect(notification, "closed", G_CALLBACK(&LibnotifyBackend::on_closed),
-                                                    shown.context.get());
+            shown.closed_handler =
+                g_signal_connect(notification, "closed", G_CALLBACK(&LibnotifyBackend::on_closed), shown.context.get());
         }
         Context* context = shown_[note.id].context.get();
         for (const NoteAction& action : note.actions) {

@@ -29,7 +29,7 @@ struct NotificationWorker::Shared {
     bool draining = false;  // a drain is scheduled or running
     bool stopping = false;
     bool finished = false;
-    bool failed = false;  // the backend failed for good: every job is answered with an error
+    bool failed = false;                     // the backend failed for good: every job is answered with an error
     NotificationBackend* backend = nullptr;  // set and used on the worker thread
 
     ~Shared() {
@@ -71,13 +71,12 @@ void attach(GMainContext* context, std::function<void()> fn) {
     g_source_unref(source);
 }
 
-Status stopped_after_failure() {
-    return fail("the notification service stopped after a failure on its thread");
-}
+Status stopped_after_failure() { return fail("the notification service stopped after a failure on its thread"); }
 
 void answer(NotificationWorker::Job& job, Status outcome) {
     if (!job.done) return;
-    post_to_ui_thread([done = std::move(job.done), outcome = std::move(outcome)]() mutable { done(std::move(outcome)); });
+    post_to_ui_thread(
+        [done = std::move(job.done), outcome = std::move(outcome)]() mutable { done(std::move(outcome)); });
 }
 
 // After a failure of the backend nothing more is asked of it (its state is unknown): the jobs
@@ -173,7 +172,7 @@ void post_to_ui_thread(std::function<void()> fn) {
 }
 
 Result<std::unique_ptr<NotificationWorker>> NotificationWorker::start(std::string app_id, BackendFactory factory,
-                                                                     EventHandler on_event) {
+                                                                      EventHandler on_event) {
     auto shared = std::make_shared<Shared>();
     shared->app_id = std::move(app_id);
     shared->factory = std::move(factory);

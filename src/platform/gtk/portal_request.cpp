@@ -61,9 +61,9 @@ Result<PortalResponse> call_portal_request(GDBusConnection* bus, const char* int
                                                             "Response", expected.c_str(), nullptr,
                                                             G_DBUS_SIGNAL_FLAGS_NONE, on_response, &waiter, nullptr);
     GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_sync(bus, portal_bus_name, portal_object_path, interface, method, args,
-                                                  G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, 30000, nullptr,
-                                                  &error);
+    GVariant* reply =
+        g_dbus_connection_call_sync(bus, portal_bus_name, portal_object_path, interface, method, args,
+                                    G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, 30000, nullptr, &error);
     std::string failure;
     if (!reply) {
         failure = std::string(method) + " failed: " + error_text(error);

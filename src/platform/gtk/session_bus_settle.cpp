@@ -23,9 +23,8 @@ void settle_and_release(GDBusConnection* bus) {
     if (!bus) return;
     if (!g_dbus_connection_is_closed(bus)) {
         GVariant* answer = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                       "org.freedesktop.DBus", "GetId", nullptr,
-                                                       G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE,
-                                                       kSettleTimeoutMs, nullptr, nullptr);
+                                                       "org.freedesktop.DBus", "GetId", nullptr, G_VARIANT_TYPE("(s)"),
+                                                       G_DBUS_CALL_FLAGS_NONE, kSettleTimeoutMs, nullptr, nullptr);
         if (answer) g_variant_unref(answer);
     }
     g_object_unref(bus);

@@ -123,8 +123,8 @@ Result<std::unique_ptr<TrayIcon>> TrayIcon::create(TraySpec spec, AppHandle& app
         if (written) icon_file = std::move(*written);
     }
     // No tooltip: the indicator has none to set.
-    auto tray = std::make_unique<IndicatorTrayIcon>(app, std::move(menu), std::move(spec.on_menu_event),
-                                                    std::move(icon_file));
+    auto tray =
+        std::make_unique<IndicatorTrayIcon>(app, std::move(menu), std::move(spec.on_menu_event), std::move(icon_file));
     const std::string& identifier = app.context().config.identifier;
     if (auto status = tray->build(identifier.empty() ? std::string("brivelta-desktop") : identifier, spec.title);
         !status) {

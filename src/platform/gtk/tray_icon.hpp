@@ -8,8 +8,7 @@
 
 namespace brivelta::platform::gtk {
 
-Result<std::shared_ptr<platform::MenuItem>> create_tray_menu_item(std::string id, std::string text,
-                                                                  bool enabled);
+Result<std::shared_ptr<platform::MenuItem>> create_tray_menu_item(std::string id, std::string text, bool enabled);
 Result<std::shared_ptr<platform::Menu>> create_tray_menu();
 
 class TrayIcon {

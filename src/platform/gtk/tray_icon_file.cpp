@@ -23,19 +23,19 @@ Status save_png(const Image& image, const std::filesystem::path& file) {
     const std::uint64_t expected = std::uint64_t{image.width} * image.height * 4;
     if (image.width == 0 || image.height == 0 || image.width > 4096 || image.height > 4096 ||
         image.rgba.size() != expected) {
-        return fail("the tray icon image is not " + std::to_string(image.width) + "x" +
-                    std::to_string(image.height) + " RGBA pixels");
+        return fail("the tray icon image is not " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+                    " RGBA pixels");
     }
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(image.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
-                                                 static_cast<int>(image.width), static_cast<int>(image.height),
-                                                 static_cast<int>(image.width * 4), nullptr, nullptr);
+    GdkPixbuf* pixbuf =
+        gdk_pixbuf_new_from_data(image.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
+                                 static_cast<int>(image.height), static_cast<int>(image.width * 4), nullptr, nullptr);
     if (!pixbuf) return fail("cannot convert the tray icon image");
     GError* error = nullptr;
     const gboolean saved = gdk_pixbuf_save(pixbuf, file.c_str(), "png", &error, nullptr);
     g_object_unref(pixbuf);
     if (!saved) {
-        std::string text = "cannot write the tray icon " + file.string() + ": " +
-                           (error ? error->message : "unknown error");
+        std::string text =
+            "cannot write the tray icon " + file.string() + ": " + (error ? error->message : "unknown error");
         if (error) g_error_free(error);
         return fail(std::move(text));
     }
@@ -51,7 +51,7 @@ std::filesystem::path tray_icon_base_folder() {
 }
 
 Result<std::unique_ptr<TrayIconFile>> TrayIconFile::write(const Image& image, const std::filesystem::path& base,
-                                                         std::string name) {
+                                                          std::string name) {
     std::string pattern = (base / "brivelta-tray-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');

@@ -15,7 +15,9 @@ namespace {
 
 constexpr const char* kTrustKey = "brivelta-view-trust";
 
-ViewTrust* trust_of(WebKitWebView* view) { return static_cast<ViewTrust*>(g_object_get_data(G_OBJECT(view), kTrustKey)); }
+ViewTrust* trust_of(WebKitWebView* view) {
+    return static_cast<ViewTrust*>(g_object_get_data(G_OBJECT(view), kTrustKey));
+}
 
 std::string scheme_of(std::string_view address) { return std::string(address.substr(0, address.find(':'))); }
 
@@ -44,13 +46,9 @@ gboolean judge_action(WebKitPolicyDecision* decision) {
                          webkit_navigation_action_is_user_gesture(action);
     static const context::Origin local = *context::local_origin_of(kLocalOrigin);
     switch (context::judge_navigation({address ? address : "", clicked}, local)) {
-        case context::NavigationVerdict::load:
-            return FALSE;  // the engine's own handling
-        case context::NavigationVerdict::hand_to_desktop:
-            hand_to_desktop(address);
-            break;
-        case context::NavigationVerdict::ignore:
-            break;
+        case context::NavigationVerdict::load: return FALSE;  // the engine's own handling
+        case context::NavigationVerdict::hand_to_desktop: hand_to_desktop(address); break;
+        case context::NavigationVerdict::ignore: break;
     }
     webkit_policy_decision_ignore(decision);
     return TRUE;

@@ -39,29 +39,34 @@ int scale_of(const GtkWebview& view) { return gtk_widget_get_scale_factor(GTK_WI
 
 std::unique_ptr<Service> create_webview_service(GtkApp& app, bool developer_tools) {
     std::map<std::string, TableService::Command, std::less<>> commands{
-        {"get_all_webviews", [&app](Args) -> Result<Json> {
+        {"get_all_webviews",
+         [&app](Args) -> Result<Json> {
              Json all = Json::array();
              for (const auto& view : app.webviews()) {
                  const auto window = view->app_window();
-                 all.push_back({{"label", view->label()}, {"window_label", window ? Json(window->label()) : Json(nullptr)}});
+                 all.push_back(
+                     {{"label", view->label()}, {"window_label", window ? Json(window->label()) : Json(nullptr)}});
              }
              return all;
          }},
-        {"webview_position", [&app](Args call) -> Result<Json> {
+        {"webview_position",
+         [&app](Args call) -> Result<Json> {
              auto view = target_webview(app, call);
              if (!view) return std::unexpected(view.error());
              const GtkAllocation at = allocation_of(**view);
              const int scale = scale_of(**view);
              return Json{{"x", at.x * scale}, {"y", at.y * scale}};
          }},
-        {"webview_size", [&app](Args call) -> Result<Json> {
+        {"webview_size",
+         [&app](Args call) -> Result<Json> {
              auto view = target_webview(app, call);
              if (!view) return std::unexpected(view.error());
              const GtkAllocation at = allocation_of(**view);
              const int scale = scale_of(**view);
              return Json{{"width", at.width * scale}, {"height", at.height * scale}};
          }},
-        {"internal_toggle_devtools", [&app, developer_tools](Args call) -> Result<Json> {
+        {"internal_toggle_devtools",
+         [&app, developer_tools](Args call) -> Result<Json> {
              // The inspector reads and changes everything in the page, the site's data included.
              if (!developer_tools) return fail("developer tools are only available in development builds");
              auto view = target_webview(app, call);

@@ -19,9 +19,8 @@ namespace {
 
 void add_top_frame_script(WebKitUserContentManager* manager, std::string_view source) {
     const std::string text(source);
-    WebKitUserScript* script =
-        webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* script = webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(manager, script);
     webkit_user_script_unref(script);
 }
@@ -37,17 +36,15 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
     guarded([&] {
         auto& watch = *static_cast<CrashWatch*>(data);
         switch (watch.crashes.on_crash(WebProcessCrashes::Clock::now())) {
-        case WebProcessCrashes::Answer::reload:
-            webkit_web_view_reload(view);
-            break;
-        case WebProcessCrashes::Answer::show_start_page:
-            log_line("веб-процесс страницы завершился аварийно " + std::to_string(WebProcessCrashes::kLimit) +
-                     " раза за минуту: показана стартовая страница");
-            webkit_web_view_load_uri(view, watch.start_address.c_str());
-            break;
-        case WebProcessCrashes::Answer::give_up:
-            log_line("веб-процесс завершился аварийно и на стартовой странице: страница больше не загружается");
-            break;
+            case WebProcessCrashes::Answer::reload: webkit_web_view_reload(view); break;
+            case WebProcessCrashes::Answer::show_start_page:
+                log_line("веб-процесс страницы завершился аварийно " + std::to_string(WebProcessCrashes::kLimit) +
+                         " раза за минуту: показана стартовая страница");
+                webkit_web_view_load_uri(view, watch.start_address.c_str());
+                break;
+            case WebProcessCrashes::Answer::give_up:
+                log_line("веб-процесс завершился аварийно и на стартовой странице: страница больше не загружается");
+                break;
         }
     });
 }
@@ -58,10 +55,8 @@ GdkPixbuf* pixbuf_from(const Image& image) {
     const std::size_t expected = std::size_t{image.width} * image.height * 4;
     if (image.width == 0 || image.height == 0 || image.rgba.size() != expected) return nullptr;
     GBytes* bytes = g_bytes_new(image.rgba.data(), image.rgba.size());
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8,
-                                                  static_cast<int>(image.width),
-                                                  static_cast<int>(image.height),
-                                                  static_cast<int>(image.width * 4));
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
+                                                  static_cast<int>(image.height), static_cast<int>(image.width * 4));
     g_bytes_unref(bytes);
     return pixbuf;
 }
@@ -120,8 +115,8 @@ Result<std::shared_ptr<GtkAppWindow>> build_app_window(GtkApp& app, const contex
     if (app.context().page_api_scripts) {
         for (const std::string_view script : *app.context().page_api_scripts) add_top_frame_script(content, script);
     }
-    WebKitWebView* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context,
-                                                       "user-content-manager", content, nullptr));
+    WebKitWebView* view = WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager", content, nullptr));
     if (!view) {
         g_object_unref(content);
         return fail("cannot create the web view " + spec.label);

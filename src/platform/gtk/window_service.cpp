@@ -27,9 +27,7 @@ Result<std::shared_ptr<GtkAppWindow>> target_window(GtkApp& app, Args call) {
     return fail("the calling web view has no window");
 }
 
-Json size_json(int width, int height, int scale) {
-    return Json{{"width", width * scale}, {"height", height * scale}};
-}
+Json size_json(int width, int height, int scale) { return Json{{"width", width * scale}, {"height", height * scale}}; }
 
 Json position_json(int x, int y, int scale) { return Json{{"x", x * scale}, {"y", y * scale}}; }
 
@@ -40,18 +38,20 @@ Json monitor_json(GdkMonitor* monitor) {
     gdk_monitor_get_workarea(monitor, &work);
     const int scale = gdk_monitor_get_scale_factor(monitor);
     const char* model = gdk_monitor_get_model(monitor);
-    return Json{{"name", model ? Json(model) : Json(nullptr)},
-                {"size", size_json(area.width, area.height, scale)},
-                {"position", position_json(area.x, area.y, scale)},
-                {"work_area", {{"size", size_json(work.width, work.height, scale)},
-                               {"position", position_json(work.x, work.y, scale)}}},
-                {"scale_factor", scale}};
+    return Json{
+        {"name", model ? Json(model) : Json(nullptr)},
+        {"size", size_json(area.width, area.height, scale)},
+        {"position", position_json(area.x, area.y, scale)},
+        {"work_area",
+         {{"size", size_json(work.width, work.height, scale)}, {"position", position_json(work.x, work.y, scale)}}},
+        {"scale_factor", scale}};
 }
 
 GdkMonitor* monitor_of(const GtkAppWindow& window) {
     GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window.gtk()));
     GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window.gtk()));
-    return gdk_window ? gdk_display_get_monitor_at_window(display, gdk_window) : gdk_display_get_primary_monitor(display);
+    return gdk_window ? gdk_display_get_monitor_at_window(display, gdk_window)
+                      : gdk_display_get_primary_monitor(display);
 }
 
 // The content area's top-left corner on the screen, or the frame's.
@@ -119,10 +119,11 @@ std::unique_ptr<Service> create_window_service(GtkApp& app) {
     std::map<std::string, TableService::Command, std::less<>> commands{
         {"activity_name", mobile_only("activity_name")},
         {"scene_identifier", mobile_only("scene_identifier")},
-        {"title", query(app, [](const GtkAppWindow& w) -> Json {
-             const char* title = gtk_window_get_title(w.gtk());
-             return title ? title : "";
-         })},
+        {"title", query(app,
+                        [](const GtkAppWindow& w) -> Json {
+                            const char* title = gtk_window_get_title(w.gtk());
+                            return title ? title : "";
+                        })},
         {"inner_size", query(app, [](const GtkAppWindow& w) { return size_of(w, true); })},
         {"outer_size", query(app, [](const GtkAppWindow& w) { return size_of(w, false); })},
         {"inner_position", query(app, [](const GtkAppWindow& w) { return position_of(w, true); })},
@@ -133,35 +134,47 @@ std::unique_ptr<Service> create_window_service(GtkApp& app) {
         {"is_minimized", query(app, [](const GtkAppWindow& w) -> Json { return w.minimized(); })},
         {"is_maximized", query(app, [](const GtkAppWindow& w) -> Json { return w.maximized(); })},
         {"is_fullscreen", query(app, [](const GtkAppWindow& w) -> Json { return w.fullscreen(); })},
-        {"is_resizable", query(app, [](const GtkAppWindow& w) -> Json { return gtk_window_get_resizable(w.gtk()) != 0; })},
-        {"is_decorated", query(app, [](const GtkAppWindow& w) -> Json { return gtk_window_get_decorated(w.gtk()) != 0; })},
-        {"is_closable", query(app, [](const GtkAppWindow& w) -> Json { return gtk_window_get_deletable(w.gtk()) != 0; })},
-        {"is_maximizable", query(app, [](const GtkAppWindow& w) -> Json { return gtk_window_get_resizable(w.gtk()) != 0; })},
+        {"is_resizable",
+         query(app, [](const GtkAppWindow& w) -> Json { return gtk_window_get_resizable(w.gtk()) != 0; })},
+        {"is_decorated",
+         query(app, [](const GtkAppWindow& w) -> Json { return gtk_window_get_decorated(w.gtk()) != 0; })},
+        {"is_closable",
+         query(app, [](const GtkAppWindow& w) -> Json { return gtk_window_get_deletable(w.gtk()) != 0; })},
+        {"is_maximizable",
+         query(app, [](const GtkAppWindow& w) -> Json { return gtk_window_get_resizable(w.gtk()) != 0; })},
         {"is_minimizable", query(app, [](const GtkAppWindow&) -> Json { return true; })},
-        {"is_enabled", query(app, [](const GtkAppWindow& w) -> Json { return gtk_widget_get_sensitive(GTK_WIDGET(w.gtk())) != 0; })},
-        {"is_always_on_top", query(app, [](const GtkAppWindow& w) -> Json {
-             GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(w.gtk()));
-             return gdk_window && (gdk_window_get_state(gdk_window) & GDK_WINDOW_STATE_ABOVE) != 0;
-         })},
+        {"is_enabled",
+         query(app, [](const GtkAppWindow& w) -> Json { return gtk_widget_get_sensitive(GTK_WIDGET(w.gtk())) != 0; })},
+        {"is_always_on_top", query(app,
+                                   [](const GtkAppWindow& w) -> Json {
+                                       GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(w.gtk()));
+                                       return gdk_window &&
+                                              (gdk_window_get_state(gdk_window) & GDK_WINDOW_STATE_ABOVE) != 0;
+                                   })},
         {"theme", query(app, [](const GtkAppWindow&) -> Json { return prefers_dark() ? "dark" : "light"; })},
-        {"current_monitor", query(app, [](const GtkAppWindow& w) -> Json {
-             GdkMonitor* monitor = monitor_of(w);
-             return monitor ? monitor_json(monitor) : Json(nullptr);
-         })},
-        {"primary_monitor", [](Args) -> Result<Json> {
+        {"current_monitor", query(app,
+                                  [](const GtkAppWindow& w) -> Json {
+                                      GdkMonitor* monitor = monitor_of(w);
+                                      return monitor ? monitor_json(monitor) : Json(nullptr);
+                                  })},
+        {"primary_monitor",
+         [](Args) -> Result<Json> {
              GdkDisplay* display = gdk_display_get_default();
              GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
-             if (!monitor && display && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
+             if (!monitor && display && gdk_display_get_n_monitors(display) > 0)
+                 monitor = gdk_display_get_monitor(display, 0);
              return monitor ? monitor_json(monitor) : Json(nullptr);
          }},
-        {"available_monitors", [](Args) -> Result<Json> {
+        {"available_monitors",
+         [](Args) -> Result<Json> {
              Json all = Json::array();
              GdkDisplay* display = gdk_display_get_default();
              const int count = display ? gdk_display_get_n_monitors(display) : 0;
              for (int i = 0; i < count; ++i) all.push_back(monitor_json(gdk_display_get_monitor(display, i)));
              return all;
          }},
-        {"monitor_from_point", [](Args call) -> Result<Json> {
+        {"monitor_from_point",
+         [](Args call) -> Result<Json> {
              const CommandArguments arguments(call);
              const auto point_x = arguments.number("x");
              if (!point_x) return std::unexpected(point_x.error());
@@ -184,7 +197,8 @@ std::unique_ptr<Service> create_window_service(GtkApp& app) {
              }
              return Json(nullptr);
          }},
-        {"cursor_position", [](Args) -> Result<Json> {
+        {"cursor_position",
+         [](Args) -> Result<Json> {
              GdkDisplay* display = gdk_display_get_default();
              GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
              GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
@@ -196,24 +210,28 @@ std::unique_ptr<Service> create_window_service(GtkApp& app) {
              GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, x, y);
              return position_json(x, y, monitor ? gdk_monitor_get_scale_factor(monitor) : 1);
          }},
-        {"get_all_windows", [&app](Args) -> Result<Json> {
+        {"get_all_windows",
+         [&app](Args) -> Result<Json> {
              Json labels = Json::array();
              for (const auto& window : app.windows()) labels.push_back(window->label());
              return labels;
          }},
-        {"show", [&app](Args call) -> Result<Json> {
+        {"show",
+         [&app](Args call) -> Result<Json> {
              auto window = target_window(app, call);
              if (!window) return std::unexpected(window.error());
              if (auto shown = (*window)->show(); !shown) return std::unexpected(shown.error());
              return nullptr;
          }},
-        {"set_focus", [&app](Args call) -> Result<Json> {
+        {"set_focus",
+         [&app](Args call) -> Result<Json> {
              auto window = target_window(app, call);
              if (!window) return std::unexpected(window.error());
              if (auto focused = (*window)->set_focus(); !focused) return std::unexpected(focused.error());
              return nullptr;
          }},
-        {"internal_toggle_maximize", [&app](Args call) -> Result<Json> {
+        {"internal_toggle_maximize",
+         [&app](Args call) -> Result<Json> {
              auto window = target_window(app, call);
              if (!window) return std::unexpected(window.error());
              GtkWindow* gtk_window = (*window)->gtk();

@@ -13,7 +13,8 @@ Result<std::filesystem::path> executable_path() {
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0) return fail("cannot find the program's file: " + error_text(static_cast<int>(::GetLastError())));
+        if (length == 0)
+            return fail("cannot find the program's file: " + error_text(static_cast<int>(::GetLastError())));
         if (length < buffer.size()) {
             buffer.resize(length);
             return std::filesystem::path(buffer);

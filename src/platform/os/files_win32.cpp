@@ -64,9 +64,9 @@ bool is_folder(const std::filesystem::path& path) {
 
 std::string error_text(int code) {
     wchar_t* message = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<LPWSTR>(&message), 0, nullptr);
+    const DWORD length =
+        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<LPWSTR>(&message), 0, nullptr);
     if (length == 0) return win32::error_text_from(code, std::nullopt, ::GetLastError());
     std::string text = win32::error_text_from(code, std::wstring_view(message, length), 0);
     ::LocalFree(message);
@@ -100,8 +100,8 @@ Status replace_file(const std::filesystem::path& file, std::string_view bytes) {
     HANDLE raw = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 16 && raw == INVALID_HANDLE_VALUE; ++attempt) {
         temporary = folder / temporary_name(file);
-        raw = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+        raw = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
         if (raw == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) return last_error();
     }
     if (raw == INVALID_HANDLE_VALUE) return last_error();
@@ -110,8 +110,7 @@ Status replace_file(const std::filesystem::path& file, std::string_view bytes) {
     Status status = write_all(handle.get(), bytes);
     if (status && !::FlushFileBuffers(handle.get())) status = last_error();
     if (const bool closed = handle.close(); status && !closed) status = last_error();
-    if (status && !::MoveFileExW(temporary.c_str(), file.c_str(),
-                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (status && !::MoveFileExW(temporary.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         status = last_error();
     }
     if (!status) ::DeleteFileW(temporary.c_str());
@@ -119,8 +118,8 @@ Status replace_file(const std::filesystem::path& file, std::string_view bytes) {
 }
 
 Result<std::string> read_file(const std::filesystem::path& file, std::size_t max_bytes) {
-    Handle handle(::CreateFileW(file.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle handle(
+        ::CreateFileW(file.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle.valid()) return last_error();
     // A device or a pipe under the file's name is not the file.
     if (::GetFileType(handle.get()) != FILE_TYPE_DISK) return fail("not a regular file");
@@ -148,8 +147,8 @@ Result<std::string> read_file(const std::filesystem::path& file, std::size_t max
 }
 
 Result<NewFile> create_new_file(const std::filesystem::path& file) {
-    const HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle =
+        ::CreateFileW(file.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return NewFile::name_taken;
@@ -163,16 +162,14 @@ Result<NewFile> create_new_file(const std::filesystem::path& file) {
 
 namespace brivelta::platform::win32 {
 
-std::string error_text_from(int code, std::optional<std::wstring_view> message,
-                            unsigned long format_error) {
+std::string error_text_from(int code, std::optional<std::wstring_view> message, unsigned long format_error) {
     const std::string number = std::to_string(code);
     if (!message) {
-        return "OS Error " + number + " (FormatMessageW() returned error " +
-               std::to_string(format_error) + ")";
+        return "OS Error " + number + " (FormatMessageW() returned error " + std::to_string(format_error) + ")";
     }
     auto text = *message;
-    while (!text.empty() && (text.back() == L' ' || text.back() == L'\t' || text.back() == L'\r' ||
-                             text.back() == L'\n')) {
+    while (!text.empty() &&
+           (text.back() == L' ' || text.back() == L'\t' || text.back() == L'\r' || text.back() == L'\n')) {
         text.remove_suffix(1);
     }
     const auto utf8 = utf16_to_utf8(text);

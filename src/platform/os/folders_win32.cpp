@@ -38,8 +38,7 @@ Result<std::filesystem::path> known_folder(const KNOWNFOLDERID& id) {
     std::wstring folder = SUCCEEDED(result) && raw != nullptr ? std::wstring(raw) : std::wstring();
     ::CoTaskMemFree(raw);
     if (FAILED(result)) {
-        const int code = HRESULT_FACILITY(result) == FACILITY_WIN32 ? HRESULT_CODE(result)
-                                                                     : static_cast<int>(result);
+        const int code = HRESULT_FACILITY(result) == FACILITY_WIN32 ? HRESULT_CODE(result) : static_cast<int>(result);
         return fail(error_text(code));
     }
     if (folder.empty()) return fail("the system named no folder");
@@ -53,8 +52,8 @@ std::filesystem::path temp_dir() {
     std::wstring buffer(MAX_PATH + 1, L'\0');
     for (int attempt = 0; attempt < 4; ++attempt) {
         const DWORD size = static_cast<DWORD>(buffer.size());
-        const DWORD length = get_temp_path2 != nullptr ? get_temp_path2(size, buffer.data())
-                                                       : ::GetTempPathW(size, buffer.data());
+        const DWORD length =
+            get_temp_path2 != nullptr ? get_temp_path2(size, buffer.data()) : ::GetTempPathW(size, buffer.data());
         if (length == 0) return {};
         if (length < size) {
             buffer.resize(length);

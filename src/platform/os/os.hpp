@@ -67,7 +67,6 @@ public:
 };
 
 // Starts body on a new thread with stack_bytes of reserved stack.
-Result<std::unique_ptr<Thread>> spawn_thread(std::size_t stack_bytes, std::string name,
-                                             std::function<void()> body);
+Result<std::unique_ptr<Thread>> spawn_thread(std::size_t stack_bytes, std::string name, std::function<void()> body);
 
 }  // namespace brivelta::platform::os

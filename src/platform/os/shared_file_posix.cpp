@@ -16,8 +16,8 @@ void append_to_shared_file(const std::filesystem::path& file, std::string_view b
     // open, and only a regular file of our own is written. A file with a second name is
     // refused too: the other name may be a hard link to one of the user's files elsewhere,
     // made by whoever could write to the folder.
-    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
-                          0600);
+    const int fd =
+        ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
     if (fd < 0) return;
     struct stat status {};
     if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid() && status.st_nlink == 1) {

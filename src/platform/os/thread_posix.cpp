@@ -52,8 +52,7 @@ private:
 
 }  // namespace
 
-Result<std::unique_ptr<Thread>> spawn_thread(std::size_t stack_bytes, std::string name,
-                                             std::function<void()> body) {
+Result<std::unique_ptr<Thread>> spawn_thread(std::size_t stack_bytes, std::string name, std::function<void()> body) {
     pthread_attr_t attributes;
     if (const int error = ::pthread_attr_init(&attributes); error != 0) return fail(error_text(error));
     struct AttributesGuard {

@@ -64,8 +64,7 @@ private:
 
 }  // namespace
 
-Result<std::unique_ptr<Thread>> spawn_thread(std::size_t stack_bytes, std::string name,
-                                             std::function<void()> body) {
+Result<std::unique_ptr<Thread>> spawn_thread(std::size_t stack_bytes, std::string name, std::function<void()> body) {
     if (stack_bytes > UINT_MAX) return fail(error_text(ERROR_INVALID_PARAMETER));
     auto task = std::make_unique<Task>(Task{std::move(name), std::move(body)});
     // The size is the stack's reservation, of which pages are committed as the stack grows;

@@ -7,12 +7,13 @@ namespace {
 
 Result<std::int32_t> note_id(const CommandArguments& arguments, std::string_view key, const Json& value) {
     if (!value.is_number_integer()) {
-        return std::unexpected(arguments.refusal(key, "expected a whole number as the notification id, found " +
-                                                          std::string(json_kind(value))));
+        return std::unexpected(arguments.refusal(
+            key, "expected a whole number as the notification id, found " + std::string(json_kind(value))));
     }
     const auto number = value.get<std::int64_t>();
     if (number < std::numeric_limits<std::int32_t>::min() || number > std::numeric_limits<std::int32_t>::max()) {
-        return std::unexpected(arguments.refusal(key, "the notification id " + std::to_string(number) + " is out of range"));
+        return std::unexpected(
+            arguments.refusal(key, "the notification id " + std::to_string(number) + " is out of range"));
     }
     return static_cast<std::int32_t>(number);
 }
@@ -100,12 +101,13 @@ Result<ActionTypes> read_action_types(const CommandArguments& arguments) {
             }
             for (const Json& action : *list) {
                 if (!action.is_object() || !action.contains("id") || !action["id"].is_string()) {
-                    return std::unexpected(
-                        arguments.refusal("types", "expected the actions of `" + type_id + "` as objects with a text `id`"));
+                    return std::unexpected(arguments.refusal(
+                        "types", "expected the actions of `" + type_id + "` as objects with a text `id`"));
                 }
                 const std::string id = action["id"].get<std::string>();
                 const auto title = action.find("title");
-                actions.push_back(NoteAction{id, title != action.end() && title->is_string() ? title->get<std::string>() : id});
+                actions.push_back(
+                    NoteAction{id, title != action.end() && title->is_string() ? title->get<std::string>() : id});
             }
         }
         read[type_id] = std::move(actions);

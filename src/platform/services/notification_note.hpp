@@ -39,8 +39,7 @@ Result<Note> read_note(std::string_view command, const Json& options, std::strin
 
 // The ids a cancel or remove call names: nothing when the argument is absent (meaning all),
 // else numbers or objects with a numeric "id".
-Result<std::optional<std::vector<std::int32_t>>> read_note_ids(const CommandArguments& arguments,
-                                                               std::string_view key);
+Result<std::optional<std::vector<std::int32_t>>> read_note_ids(const CommandArguments& arguments, std::string_view key);
 
 Result<ActionTypes> read_action_types(const CommandArguments& arguments);
 

@@ -42,7 +42,7 @@ public:
 };
 
 // Starts a backend's queue, with the application id the server files notifications under.
-using NotificationQueueStart =
-    std::function<Result<std::unique_ptr<NotificationQueue>>(std::string app_id, NotificationQueue::EventHandler on_event)>;
+using NotificationQueueStart = std::function<Result<std::unique_ptr<NotificationQueue>>(
+    std::string app_id, NotificationQueue::EventHandler on_event)>;
 
 }  // namespace brivelta::platform::services

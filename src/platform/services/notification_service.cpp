@@ -67,7 +67,8 @@ void deliver(State& state, std::string_view event, const Json& payload) {
     if (!state.app) return;
     for (const bridge::PageListener& listener : state.listeners) {
         if (listener.event != event) continue;
-        if (const auto view = state.app->webview(listener.webview)) bridge::dispatch_page_event(*view, listener, payload);
+        if (const auto view = state.app->webview(listener.webview))
+            bridge::dispatch_page_event(*view, listener, payload);
     }
 }
 
@@ -252,7 +253,9 @@ private:
         if (!ids) return call.responder.reject(Json(ids.error().text));
         if (withdraw_pending) {
             for (auto& job : state_->worker->withdraw(*ids)) {
-                if (job.done) job.done(fail("notification " + std::to_string(job.note.id) + " was cancelled before it was shown"));
+                if (job.done)
+                    job.done(
+                        fail("notification " + std::to_string(job.note.id) + " was cancelled before it was shown"));
             }
         }
         std::vector<std::int32_t> closing;

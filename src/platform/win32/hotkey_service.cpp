@@ -86,7 +86,8 @@ private:
         const auto id = static_cast<int>(index + 1);
         if (!::RegisterHotKey(window_, id, modifier_flags(hot_key.modifiers) | MOD_NOREPEAT, *code)) {
             const DWORD error = ::GetLastError();
-            if (error == ERROR_HOTKEY_ALREADY_REGISTERED) return fail("HotKey already registered: " + to_string(hot_key));
+            if (error == ERROR_HOTKEY_ALREADY_REGISTERED)
+                return fail("HotKey already registered: " + to_string(hot_key));
             return fail("cannot register the hot key " + to_string(hot_key) + ": " +
                         os::error_text(static_cast<int>(error)));
         }
@@ -108,7 +109,8 @@ private:
         if (self == nullptr || (message != WM_HOTKEY && message != kReleased)) {
             return ::DefWindowProcW(window, message, wparam, lparam);
         }
-        const auto index = message == WM_HOTKEY ? static_cast<std::size_t>(wparam) - 1 : static_cast<std::size_t>(wparam);
+        const auto index =
+            message == WM_HOTKEY ? static_cast<std::size_t>(wparam) - 1 : static_cast<std::size_t>(wparam);
         if (index >= self->keys_.size()) return 0;
         if (message == WM_HOTKEY) {
             self->on_press(index);

@@ -38,8 +38,8 @@ std::optional<OwnedIcon> icon_from_image(const Image& image) {
 
     void* bits = nullptr;
     const HDC screen = ::GetDC(nullptr);
-    const HBITMAP colour = ::CreateDIBSection(screen, reinterpret_cast<const BITMAPINFO*>(&header), DIB_RGB_COLORS,
-                                              &bits, nullptr, 0);
+    const HBITMAP colour =
+        ::CreateDIBSection(screen, reinterpret_cast<const BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
     ::ReleaseDC(nullptr, screen);
     const DeleteObjectOnExit colour_guard{colour};
     if (colour == nullptr || bits == nullptr) return std::nullopt;

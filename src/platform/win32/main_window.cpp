@@ -49,9 +49,9 @@ Result<std::shared_ptr<Win32Window>> Win32Window::create(const context::WindowSp
         y = pixels(*spec.y);
     }
     const std::wstring title = utf8_to_utf16(spec.title);
-    const HWND handle = ::CreateWindowExW(window->extended_style_, kWindowClass, title.c_str(), window->style_, x, y,
-                                          size.cx, size.cy, nullptr, nullptr, ::GetModuleHandleW(nullptr),
-                                          window.get());
+    const HWND handle =
+        ::CreateWindowExW(window->extended_style_, kWindowClass, title.c_str(), window->style_, x, y, size.cx, size.cy,
+                          nullptr, nullptr, ::GetModuleHandleW(nullptr), window.get());
     if (handle == nullptr) return last_error("cannot create the window `" + spec.label + "`");
     window->window_ = handle;
     if (icon) window->icon_ = icon_from_image(*icon);
@@ -132,8 +132,7 @@ LRESULT Win32Window::handle_message(UINT message, WPARAM wparam, LPARAM lparam) 
             // inside the call.
             if (auto handler = close_handler_) handler(*this);
             return 0;
-        default:
-            return ::DefWindowProcW(window_, message, wparam, lparam);
+        default: return ::DefWindowProcW(window_, message, wparam, lparam);
     }
 }
 

@@ -6,8 +6,7 @@
 
 namespace brivelta::platform::win32 {
 
-inline constexpr std::wstring_view kRuntimeDownloadPage =
-    L"https://developer.microsoft.com/microsoft-edge/webview2/";
+inline constexpr std::wstring_view kRuntimeDownloadPage = L"https://developer.microsoft.com/microsoft-edge/webview2/";
 
 void show_runtime_missing_dialog();
 

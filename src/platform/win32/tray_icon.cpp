@@ -28,7 +28,9 @@ constexpr UINT kIconId = 1;
 class ShellTrayIcon final : public TrayIcon {
 public:
     ShellTrayIcon(AppHandle& app, std::shared_ptr<TrayMenu> menu, TraySpec spec)
-        : app_(app), menu_(std::move(menu)), menu_on_left_click_(spec.menu_on_left_click),
+        : app_(app),
+          menu_(std::move(menu)),
+          menu_on_left_click_(spec.menu_on_left_click),
           handler_(std::move(spec.on_menu_event)) {
         // An image that does not convert leaves the icon without an image; the tray still comes up.
         if (spec.icon) icon_ = icon_from_image(*spec.icon);
@@ -120,8 +122,8 @@ private:
         // Without the foreground the menu would not close when the user clicks elsewhere;
         // the posted WM_NULL lets the next click after it work.
         ::SetForegroundWindow(window_);
-        const auto chosen = static_cast<UINT>(::TrackPopupMenu(
-            popup_, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, 0, window_, nullptr));
+        const auto chosen = static_cast<UINT>(
+            ::TrackPopupMenu(popup_, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, 0, window_, nullptr));
         ::PostMessageW(window_, WM_NULL, 0, 0);
         menu_open_ = false;
         const auto& items = menu_->items();

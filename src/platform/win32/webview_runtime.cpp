@@ -13,8 +13,7 @@ namespace {
 // The EdgeUpdate client of the WebView2 runtime (its documented product code).
 constexpr const wchar_t* kMachineKey =
     L"SOFTWARE\\Microsoft\\EdgeUpdate\\Clients\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
-constexpr const wchar_t* kUserKey =
-    L"Software\\Microsoft\\EdgeUpdate\\Clients\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
+constexpr const wchar_t* kUserKey = L"Software\\Microsoft\\EdgeUpdate\\Clients\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
 
 // The key's `pv` text; nothing when the key or value is missing or is not a text.
 std::optional<std::wstring> read_pv(HKEY root, const wchar_t* path, REGSAM view) {
@@ -41,9 +40,7 @@ std::optional<std::wstring> read_pv(HKEY root, const wchar_t* path, REGSAM view)
 
 }  // namespace
 
-bool names_installed_runtime(std::optional<std::wstring_view> pv) {
-    return pv && !pv->empty() && *pv != L"0.0.0.0";
-}
+bool names_installed_runtime(std::optional<std::wstring_view> pv) { return pv && !pv->empty() && *pv != L"0.0.0.0"; }
 
 std::optional<std::string> installed_webview_runtime_version() {
     struct Place {

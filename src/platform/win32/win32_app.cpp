@@ -18,8 +18,7 @@ constexpr UINT kFirstEvent = WM_APP + 1;
 
 }  // namespace
 
-Win32App::Win32App(std::unique_ptr<context::AppContext> context, AppParts parts,
-                   std::shared_ptr<WebviewEngine> engine)
+Win32App::Win32App(std::unique_ptr<context::AppContext> context, AppParts parts, std::shared_ptr<WebviewEngine> engine)
     : context_(std::move(context)), parts_(std::move(parts)), engine_(std::move(engine)) {}
 
 Win32App::~Win32App() {
@@ -59,7 +58,8 @@ Status Win32App::setup_services() {
 int Win32App::run() {
     if (event_loop::panicked()) return event_loop::exit_code();
     if (!::PostMessageW(loop_window_, kFirstEvent, 0, 0)) {
-        panic("Failed to setup app: cannot post the first event: " + os::error_text(static_cast<int>(::GetLastError())));
+        panic("Failed to setup app: cannot post the first event: " +
+              os::error_text(static_cast<int>(::GetLastError())));
     }
     running_ = true;
     MSG message{};

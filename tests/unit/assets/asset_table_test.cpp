@@ -55,8 +55,8 @@ TEST(AssetTable, LooksUpExactKeysOnly) {
         {"/index.html", kPage},
         {"/big.txt", kBig},
         {"/empty.txt", ""},
-        {"logo.svg", std::nullopt},    // no "/" is put in front
-        {"/LOGO.SVG", std::nullopt},   // no case folding
+        {"logo.svg", std::nullopt},   // no "/" is put in front
+        {"/LOGO.SVG", std::nullopt},  // no case folding
         {"/logo.svg/", std::nullopt},
         {"/logo.sv", std::nullopt},
         {"", std::nullopt},

@@ -16,7 +16,8 @@ namespace brivelta::context {
 namespace {
 
 const std::filesystem::path kUi = std::filesystem::path(BRIVELTA_SOURCE_DIR) / "ui";
-const std::filesystem::path kServedUi = std::filesystem::path(BRIVELTA_BINARY_DIR) / "ui" /
+const std::filesystem::path kServedUi =
+    std::filesystem::path(BRIVELTA_BINARY_DIR) / "ui" /
     (BRIVELTA_DEVELOPMENT_ADDRESS_OPTION ? "with-development-address" : "without-development-address");
 
 std::string read_file(const std::filesystem::path& file) {
@@ -55,7 +56,8 @@ TEST(EmbeddedAssets, DecodeToTheFilesOfUi) {
     for (const auto& entry : table->iter_assets()) {
         const auto decoded = table->get_asset(entry.key);
         ASSERT_TRUE(decoded) << entry.key;
-        EXPECT_EQ(std::string(decoded->begin(), decoded->end()), read_file(kServedUi / std::string(entry.key.substr(1))))
+        EXPECT_EQ(std::string(decoded->begin(), decoded->end()),
+                  read_file(kServedUi / std::string(entry.key.substr(1))))
             << entry.key;
         EXPECT_TRUE(table->asset_csp_hashes(entry.key).empty());
     }

@@ -63,8 +63,7 @@ TEST(LocalOrigin, AnswersEveryRequestFromTheTable) {
             EXPECT_EQ(response->key, request.key) << address;
             EXPECT_EQ(response->status, 200);
             EXPECT_EQ(text_of(response->body), request.key == "/logo.svg" ? "LOGO" : "PAGE") << address;
-            EXPECT_EQ(response->content_type, request.key == "/logo.svg" ? "image/svg+xml" : "text/html")
-                << address;
+            EXPECT_EQ(response->content_type, request.key == "/logo.svg" ? "image/svg+xml" : "text/html") << address;
         }
     }
 }
@@ -90,8 +89,8 @@ TEST(LocalOrigin, DecodesEscapesAsUtf8WithReplacementCharacters) {
         {"/%D0%BA%D0%B0%D1%81%D1%81%D0%B0", "/касса"},
         {"/касса", "/касса"},
         {"/%FF", "/\uFFFD"},
-        {"/%C3%28", "/\uFFFD("},               // a lead byte without its continuation
-        {"/%E2%82", "/\uFFFD"},                // a sequence cut short is one replacement
+        {"/%C3%28", "/\uFFFD("},                // a lead byte without its continuation
+        {"/%E2%82", "/\uFFFD"},                 // a sequence cut short is one replacement
         {"/%ED%A0%80", "/\uFFFD\uFFFD\uFFFD"},  // surrogates are not UTF-8
         {"/%C0%AF", "/\uFFFD\uFFFD"},           // nor are overlong forms
         {"/%zz%4", "/%zz%4"},                   // a "%" without two hex digits stays
@@ -118,9 +117,14 @@ TEST(LocalOrigin, ContentTypeFollowsTheKeysExtension) {
         std::string_view type;
     };
     const Case cases[] = {
-        {"/index.html", "text/html"},   {"/logo.svg", "image/svg+xml"},   {"/app.css", "text/css"},
-        {"/app.js", "text/javascript"}, {"/data.json", "application/json"}, {"/icon.PNG", "image/png"},
-        {"/font.woff2", "font/woff2"},  {"/README", "application/octet-stream"},
+        {"/index.html", "text/html"},
+        {"/logo.svg", "image/svg+xml"},
+        {"/app.css", "text/css"},
+        {"/app.js", "text/javascript"},
+        {"/data.json", "application/json"},
+        {"/icon.PNG", "image/png"},
+        {"/font.woff2", "font/woff2"},
+        {"/README", "application/octet-stream"},
         {"/archive.html.gz", "application/octet-stream"},
     };
     for (const Case& c : cases) EXPECT_EQ(content_type_for(c.key), c.type) << c.key;

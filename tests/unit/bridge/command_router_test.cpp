@@ -23,9 +23,8 @@ const context::Origin local_origin = *context::local_origin_of("shell://localhos
 class ContextOnlyApp final : public AppHandle {
 public:
     ContextOnlyApp() {
-        auto table = context::build_grant_table(
-            context::build_permission_catalogs(),
-            {context::kAdminProductionAddress, context::kAdminDevelopmentAddress});
+        auto table = context::build_grant_table(context::build_permission_catalogs(),
+                                                {context::kAdminProductionAddress, context::kAdminDevelopmentAddress});
         EXPECT_TRUE(table.has_value());
         if (table) context_.grant_table = std::move(*table);
     }
@@ -66,7 +65,12 @@ struct Answers {
 class RouterTest : public ::testing::Test {
 protected:
     RouteOutcome send(const std::string& message, std::string_view page = "shell://localhost/") {
-        RouteContext route{key, page, "main", nullptr, &app, &handler,
+        RouteContext route{key,
+                           page,
+                           "main",
+                           nullptr,
+                           &app,
+                           &handler,
                            [this](std::string_view family) -> Service* { return family == "app" ? &service : nullptr; },
                            &local_origin};
         return route_message(message, route, answers.sink());
@@ -117,7 +121,8 @@ TEST_F(RouterTest, RefusalsCarryTheAdmissionTexts) {
     const std::vector<Case> cases{
         {"save_snapshot", "http://127.0.0.1:5173/", "Command save_snapshot not allowed by ACL"},
         {"load_snapshot", "http://localhost:5173/", "Command load_snapshot not allowed by ACL"},
-        {"plugin:global-shortcut|register", "shell://localhost/", "Command plugin:global-shortcut|register not allowed by ACL"},
+        {"plugin:global-shortcut|register", "shell://localhost/",
+         "Command plugin:global-shortcut|register not allowed by ACL"},
         {"plugin:app|version", "http://127.0.0.1:5173/", "Command plugin:app|version not allowed by ACL"},
         {"plugin:app|version", "shell://localhost:8080/", "Command plugin:app|version not allowed by ACL"},
         {"no_such_command", "shell://localhost/", "Command no_such_command not found"},
@@ -156,7 +161,8 @@ TEST_F(RouterTest, EveryKeyedCallIsAnsweredExactlyOnce) {
     EXPECT_EQ(answers.list[0].second, Json("Command save_snapshot was dropped without an answer"));
 
     // A keyed but malformed call is answered with an error rather than left hanging.
-    for (const std::string& message : std::vector<std::string>{R"({"key":")" + key + R"("})", R"({"key":")" + key + R"(","cmd":"x","bytes":[300]})"}) {
+    for (const std::string& message : std::vector<std::string>{R"({"key":")" + key + R"("})",
+                                                               R"({"key":")" + key + R"(","cmd":"x","bytes":[300]})"}) {
         answers.list.clear();
         EXPECT_EQ(send(message), RouteOutcome::routed);
         ASSERT_EQ(answers.list.size(), 1U) << message;

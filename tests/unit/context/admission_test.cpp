@@ -20,8 +20,8 @@ constexpr std::string_view kNotify = "plugin:notification|notify";
 class AdmissionRule : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto table = build_grant_table(build_permission_catalogs(),
-                                       {kAdminProductionAddress, kAdminDevelopmentAddress});
+        auto table =
+            build_grant_table(build_permission_catalogs(), {kAdminProductionAddress, kAdminDevelopmentAddress});
         ASSERT_TRUE(table.has_value()) << table.error().text;
         grants_ = std::move(*table);
     }
@@ -117,7 +117,8 @@ TEST_F(AdmissionRule, RemotePagesAreAdmittedOnlyByTheirExactOrigin) {
                     EXPECT_FALSE(admitted.grants->front().origin.is_local());
                 } else {
                     ASSERT_TRUE(std::holds_alternative<Refused>(result));
-                    EXPECT_EQ(std::get<Refused>(result).message, "Command " + std::string(command) + " not allowed by ACL");
+                    EXPECT_EQ(std::get<Refused>(result).message,
+                              "Command " + std::string(command) + " not allowed by ACL");
                 }
             }
         }
@@ -202,7 +203,8 @@ TEST_F(AdmissionRule, ConfigurationTable) {
                     EXPECT_TRUE(std::holds_alternative<Admitted>(result));
                 } else {
                     ASSERT_TRUE(std::holds_alternative<Refused>(result));
-                    EXPECT_EQ(std::get<Refused>(result).message, "Command " + std::string(row.command) + " not allowed by ACL");
+                    EXPECT_EQ(std::get<Refused>(result).message,
+                              "Command " + std::string(row.command) + " not allowed by ACL");
                 }
             }
         }
@@ -240,7 +242,8 @@ TEST_F(AdmissionRule, WindowLabelMustBeMainExactly) {
     const Origin local_origin = local("http://shell.localhost");
     for (std::string_view window : {"Main", "MAIN", "main ", "main2", "", "*"}) {
         SCOPED_TRACE(window);
-        EXPECT_TRUE(std::holds_alternative<Refused>(admit(kNotify, "https://admin.brivelta.ru/", local_origin, window)));
+        EXPECT_TRUE(
+            std::holds_alternative<Refused>(admit(kNotify, "https://admin.brivelta.ru/", local_origin, window)));
         EXPECT_TRUE(std::holds_alternative<Refused>(admit(kNotify, "http://shell.localhost/", local_origin, window)));
     }
     // The web view's label alone does not stand in for the window's: no grant has web-view patterns.
@@ -253,7 +256,8 @@ TEST_F(AdmissionRule, DeniedEntryOverridesItsGrantsForTheOriginItMatches) {
     denied_[std::string(kNotify)].push_back(CommandGrant{GrantOrigin::local(), {}, {}, std::nullopt});
     EXPECT_TRUE(std::holds_alternative<Refused>(admit(kNotify, "shell://localhost/", local_origin)));
     EXPECT_TRUE(std::holds_alternative<Admitted>(admit(kNotify, "https://admin.brivelta.ru/", local_origin)));
-    EXPECT_TRUE(std::holds_alternative<Admitted>(admit("plugin:notification|show", "shell://localhost/", local_origin)));
+    EXPECT_TRUE(
+        std::holds_alternative<Admitted>(admit("plugin:notification|show", "shell://localhost/", local_origin)));
 }
 
 TEST_F(AdmissionRule, DeclaredApplicationPermissionsRequireAGrantEvenLocally) {

@@ -64,9 +64,9 @@ TEST(AppContext, HoldsTheProgramsConfiguration) {
     EXPECT_EQ(config.identifier, "ru.brivelta.desktop");
     EXPECT_EQ(config.build.frontend_folder, "../ui");
     EXPECT_FALSE(config.build.dev_address.has_value());
-    EXPECT_EQ(config.bundle.icons, (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png",
-                                                             "icons/128x128@2x.png", "icons/icon.icns",
-                                                             "icons/icon.ico"}));
+    EXPECT_EQ(config.bundle.icons,
+              (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
+                                        "icons/icon.icns", "icons/icon.ico"}));
     EXPECT_TRUE(config.plugins.empty());
     EXPECT_TRUE(config.app.global_page_api);
     EXPECT_FALSE(config.app.tray.has_value());
@@ -182,7 +182,8 @@ TEST(AppContext, FailingStepPanicsAtTheCallSite) {
     const Row rows[] = {
         {bad_version, "parsing the version text returned an error: ",
          "Error { text: \"unexpected end of input while parsing the patch version\" }"},
-        {bad_pattern, "building the grant table returned an error: ", "at 8: expected a host name ('*' is not part of a literal origin)\" }"},
+        {bad_pattern, "building the grant table returned an error: ",
+         "at 8: expected a host name ('*' is not part of a literal origin)\" }"},
     };
     for (const Row& row : rows) {
         const std::source_location site = std::source_location::current();
@@ -200,7 +201,7 @@ TEST(AppContext, FailingStepPanicsAtTheCallSite) {
 TEST(WindowIcon, ArtworkIsOpaqueInsideAndClearAtTheCorners) {
     const auto& rgba = kDefaultWindowIconRgba;
     auto pixel = [&](int x, int y) { return &rgba[(static_cast<std::size_t>(y) * 32 + x) * 4]; };
-    EXPECT_EQ(pixel(0, 0)[3], 0);     // rounded corner
+    EXPECT_EQ(pixel(0, 0)[3], 0);  // rounded corner
     EXPECT_EQ(pixel(31, 31)[3], 0);
     const std::uint8_t* violet = pixel(4, 16);
     EXPECT_EQ(violet[0], 0x7C);

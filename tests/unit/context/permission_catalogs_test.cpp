@@ -25,10 +25,9 @@ TEST_F(Catalogs, TwelveCataloguesInByteOrderWithTheirCounts) {
         std::size_t default_members;
     };
     const std::vector<Counts> expected = {
-        {"core", 0, 9},           {"core:app", 30, 8},       {"core:event", 8, 4},
-        {"core:image", 10, 5},    {"core:menu", 44, 22},     {"core:path", 16, 8},
-        {"core:resources", 2, 1}, {"core:tray", 24, 12},     {"core:webview", 36, 4},
-        {"core:window", 156, 28}, {"global-shortcut", 10, 0}, {"notification", 32, 16},
+        {"core", 0, 9},          {"core:app", 30, 8},      {"core:event", 8, 4},       {"core:image", 10, 5},
+        {"core:menu", 44, 22},   {"core:path", 16, 8},     {"core:resources", 2, 1},   {"core:tray", 24, 12},
+        {"core:webview", 36, 4}, {"core:window", 156, 28}, {"global-shortcut", 10, 0}, {"notification", 32, 16},
     };
     ASSERT_EQ(catalogs.size(), expected.size());
     std::size_t entries = 0, members = 0, i = 0;
@@ -57,7 +56,8 @@ TEST_F(Catalogs, EveryEntryFollowsTheNamingRule) {
         bool seen_deny = false;
         for (const auto& [id, entry] : catalog.permissions) {
             EXPECT_EQ(id, entry.identifier);
-            EXPECT_FALSE(entry.description || entry.allowed_values || entry.denied_values || entry.codes || entry.number);
+            EXPECT_FALSE(entry.description || entry.allowed_values || entry.denied_values || entry.codes ||
+                         entry.number);
             const bool allow = id.starts_with("allow-");
             ASSERT_TRUE(allow || id.starts_with("deny-")) << id;
             EXPECT_FALSE(allow && seen_deny) << id << " sorts after a deny- entry";
@@ -68,7 +68,8 @@ TEST_F(Catalogs, EveryEntryFollowsTheNamingRule) {
             EXPECT_TRUE(other.empty()) << id;
             EXPECT_EQ(id, allow ? allow_permission_id(named[0]) : deny_permission_id(named[0]));
             // Its twin exists.
-            EXPECT_TRUE(catalog.permissions.contains(allow ? deny_permission_id(named[0]) : allow_permission_id(named[0])));
+            EXPECT_TRUE(
+                catalog.permissions.contains(allow ? deny_permission_id(named[0]) : allow_permission_id(named[0])));
             if (allow) ++commands;
         }
         if (key != "core") {

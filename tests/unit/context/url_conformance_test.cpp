@@ -26,7 +26,9 @@ bool outside_the_parser(const std::string& input) {
     if (lower.starts_with("blob:") || lower.find("xn--") != std::string::npos) return true;
     for (std::size_t i = 0; i < input.size(); ++i) {
         if (static_cast<unsigned char>(input[i]) >= 0x80) return true;
-        if (input[i] == '%' && i + 1 < input.size() && std::string_view("89abcdefABCDEF").find(input[i + 1]) != std::string_view::npos) return true;
+        if (input[i] == '%' && i + 1 < input.size() &&
+            std::string_view("89abcdefABCDEF").find(input[i + 1]) != std::string_view::npos)
+            return true;
     }
     return false;
 }
@@ -47,9 +49,8 @@ TEST(UrlConformance, OriginsAreTheStandardsOrNone) {
         if (!expects_failure && !entry.contains("origin")) continue;
         ++ran;
         const std::string input = entry.at("input").get<std::string>();
-        const auto origin = entry.at("base").is_null()
-                                ? origin_of(input)
-                                : origin_of(input, entry.at("base").get<std::string>());
+        const auto origin =
+            entry.at("base").is_null() ? origin_of(input) : origin_of(input, entry.at("base").get<std::string>());
         const std::string label = "input \"" + input + "\" base " + entry.at("base").dump();
         if (expects_failure) {
             EXPECT_FALSE(origin.has_value()) << label << " must fail, gave " << origin->serialize();
@@ -70,8 +71,8 @@ TEST(UrlConformance, OriginsAreTheStandardsOrNone) {
         EXPECT_EQ(origin->serialize(), expected) << label;
         if (origin->serialize() == expected) ++matched;
     }
-    std::cout << "URL conformance: " << ran << " cases ran, " << matched << " origins matched exactly, "
-              << refused << " refused (" << refused_http << " of " << http_cases << " http/https)\n";
+    std::cout << "URL conformance: " << ran << " cases ran, " << matched << " origins matched exactly, " << refused
+              << " refused (" << refused_http << " of " << http_cases << " http/https)\n";
     EXPECT_GT(ran, 0);
 }
 

@@ -16,8 +16,8 @@ namespace {
 
 TEST(HotKeyKeys, KeysymsAreTheMainRowAndLowerCaseLetters) {
     const std::pair<Key, std::uint32_t> cases[] = {
-        {Key::n, XK_n},         {Key::t, XK_t},         {Key::digit_1, XK_1},    {Key::digit_2, XK_2},
-        {Key::digit_0, XK_0},   {Key::f1, XK_F1},       {Key::f24, XK_F24},      {Key::arrow_left, XK_Left},
+        {Key::n, XK_n},          {Key::t, XK_t},        {Key::digit_1, XK_1}, {Key::digit_2, XK_2},
+        {Key::digit_0, XK_0},    {Key::f1, XK_F1},      {Key::f24, XK_F24},   {Key::arrow_left, XK_Left},
         {Key::enter, XK_Return}, {Key::del, XK_Delete},
     };
     for (const auto& [key, keysym] : cases) {
@@ -67,7 +67,7 @@ TEST(HeldKeys, AHeldKeyIsOnePressAndOneRelease) {
     EXPECT_EQ(first->state, HotKeyState::pressed);
     EXPECT_FALSE(held.press(28, ctrl_t));  // the server's repeats
     EXPECT_FALSE(held.press(28, ctrl_t));
-    EXPECT_FALSE(held.release(57));        // a key that was never held
+    EXPECT_FALSE(held.release(57));  // a key that was never held
 
     const auto released = held.release(28);
     ASSERT_TRUE(released);

@@ -103,11 +103,11 @@ TEST(HotKeyService, PressesAndReleasesReachTheHandlerOnTheUiThread) {
     const HotKey ctrl_2 = control(Key::digit_2);
     const GThread* ui_thread = g_thread_self();
     bool off_thread = false;
-    auto service = create_global_shortcut_service(
-        {control(Key::n), ctrl_2}, [&](AppHandle&, const HotKey& hot_key, const HotKeyEvent& event) {
-            off_thread = off_thread || g_thread_self() != ui_thread;
-            events.emplace_back(hot_key, event);
-        });
+    auto service = create_global_shortcut_service({control(Key::n), ctrl_2},
+                                                  [&](AppHandle&, const HotKey& hot_key, const HotKeyEvent& event) {
+                                                      off_thread = off_thread || g_thread_self() != ui_thread;
+                                                      events.emplace_back(hot_key, event);
+                                                  });
     ASSERT_TRUE(service->setup(platform.state.handle));
     EXPECT_NE(other.grab(XK_2), 0) << "the service's grab must keep others out";
 

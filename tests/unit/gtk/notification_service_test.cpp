@@ -33,7 +33,7 @@ struct Server {
     bool hang = false;  // show blocks while set
     bool refuse = false;
     std::function<void()> fail;  // run by show when set: a backend that panics or throws
-    int blocked = 0;    // calls waiting in a hang
+    int blocked = 0;             // calls waiting in a hang
     NotificationBackend::Sink sink;
     std::string app_id;
 
@@ -92,13 +92,13 @@ protected:
         platform_.state.context->config.identifier = "ru.brivelta.desktop";
         platform_.state.context->config.product_name = "Бривельта";
         platform_.state.handle.add_window("main");
-        service_ = create_notification_service([server = server_](const std::string& app_id,
-                                                                  NotificationBackend::Sink sink) {
-            std::lock_guard guard(server->lock);
-            server->app_id = app_id;
-            server->sink = std::move(sink);
-            return std::make_unique<FakeBackend>(server);
-        });
+        service_ =
+            create_notification_service([server = server_](const std::string& app_id, NotificationBackend::Sink sink) {
+                std::lock_guard guard(server->lock);
+                server->app_id = app_id;
+                server->sink = std::move(sink);
+                return std::make_unique<FakeBackend>(server);
+            });
         ASSERT_TRUE(service_->setup(platform_.state.handle));
     }
 
@@ -124,7 +124,8 @@ protected:
     }
     void wait_blocked(int count) {
         std::unique_lock guard(server_->lock);
-        ASSERT_TRUE(server_->changed.wait_for(guard, std::chrono::seconds(10), [&] { return server_->blocked == count; }));
+        ASSERT_TRUE(
+            server_->changed.wait_for(guard, std::chrono::seconds(10), [&] { return server_->blocked == count; }));
     }
 
     testing::RecordingPlatform platform_;

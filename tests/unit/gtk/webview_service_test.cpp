@@ -22,14 +22,16 @@ Answer toggle_devtools(GtkApp& app, bool developer_tools) {
     auto service = create_webview_service(app, developer_tools);
     Answer answer;
     ServiceCall call{"internal_toggle_devtools", Json::object(), nullptr, &app,
-                     Responder([&](bool resolved, Json value) { answer = {true, resolved, std::move(value)}; })};
+                     Responder([&](bool resolved, Json value) {
+                         answer = {true, resolved, std::move(value)};
+                     })};
     EXPECT_TRUE(service->handle(call));
     return answer;
 }
 
 TEST(WebviewService, DeveloperToolsOnlyInDevelopmentBuilds) {
-    auto app = GtkApp::create(context::build_app_context(context::embedded_asset_table(), std::source_location::current()),
-                              AppParts{});
+    auto app = GtkApp::create(
+        context::build_app_context(context::embedded_asset_table(), std::source_location::current()), AppParts{});
     ASSERT_TRUE(app) << app.error().text;
 
     const Answer refused = toggle_devtools(**app, false);

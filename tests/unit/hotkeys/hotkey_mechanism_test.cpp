@@ -36,8 +36,8 @@ TEST(HotKeyMechanism, FollowsTheSessionAndAsksThePortalOnlyWhenItDecides) {
 
 TEST(HotKeyMechanism, TheFailureTextNamesWhatIsMissingAndWhatToDo) {
     const std::string text = no_hot_key_mechanism_text({true, false});
-    for (const char* part : {"org.freedesktop.portal.GlobalShortcuts", "DISPLAY is not set", "XWayland",
-                             "X11 session", "KDE Plasma"}) {
+    for (const char* part :
+         {"org.freedesktop.portal.GlobalShortcuts", "DISPLAY is not set", "XWayland", "X11 session", "KDE Plasma"}) {
         EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
     }
 }

@@ -124,9 +124,7 @@ TEST(Log, ANameTakenByAnythingButOurOwnFileDropsTheEntry) {
                 testing::write_bytes(target, "precious\n");
                 fs::create_symlink(target, log);
                 break;
-            case Kind::dangling_link:
-                fs::create_symlink(target, log);
-                break;
+            case Kind::dangling_link: fs::create_symlink(target, log); break;
             case Kind::foreign_file:
                 if (::geteuid() != 0) {
                     std::cerr << "not root: the foreign-owned case is skipped\n";
@@ -135,12 +133,8 @@ TEST(Log, ANameTakenByAnythingButOurOwnFileDropsTheEntry) {
                 testing::write_bytes(log, "someone else's\n");
                 ASSERT_EQ(::chown(log.c_str(), 65534, 65534), 0);
                 break;
-            case Kind::pipe:
-                ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0);
-                break;
-            case Kind::folder_of_that_name:
-                fs::create_directory(log);
-                break;
+            case Kind::pipe: ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0); break;
+            case Kind::folder_of_that_name: fs::create_directory(log); break;
             case Kind::hard_link:
                 // The user's own file under a second name: owned by us and regular, yet not
                 // the log.
@@ -165,15 +159,9 @@ TEST(Log, ANameTakenByAnythingButOurOwnFileDropsTheEntry) {
                 EXPECT_TRUE(fs::is_symlink(log));
                 EXPECT_FALSE(fs::exists(target));
                 break;
-            case Kind::foreign_file:
-                EXPECT_EQ(read_bytes(log), "someone else's\n");
-                break;
-            case Kind::pipe:
-                EXPECT_TRUE(fs::is_fifo(log));
-                break;
-            case Kind::folder_of_that_name:
-                EXPECT_TRUE(fs::is_empty(log));
-                break;
+            case Kind::foreign_file: EXPECT_EQ(read_bytes(log), "someone else's\n"); break;
+            case Kind::pipe: EXPECT_TRUE(fs::is_fifo(log)); break;
+            case Kind::folder_of_that_name: EXPECT_TRUE(fs::is_empty(log)); break;
             case Kind::hard_link:
                 EXPECT_EQ(read_bytes(target), "precious\n");
                 EXPECT_EQ(fs::hard_link_count(log), 2u);
@@ -303,9 +291,8 @@ TEST(Panic, TheHookRunsOnWhicheverThreadPanics) {
         platform::set_panic_hook(panic_hook);
         std::vector<std::thread> threads;
         for (int i = 0; i < 4; ++i) {
-            threads.emplace_back([i] {
-                (void)platform::catch_panic([i] { platform::panic("worker " + std::to_string(i)); });
-            });
+            threads.emplace_back(
+                [i] { (void)platform::catch_panic([i] { platform::panic("worker " + std::to_string(i)); }); });
         }
         for (auto& thread : threads) thread.join();
         return 0;

@@ -48,7 +48,8 @@ TEST(OsFolders, TempDirIsTmpdirElseTmp) {
         const char* expected;
     };
     const Case cases[] = {
-        {nullptr, "/tmp"}, {"", "/tmp"}, {"/run/user/1000/t", "/run/user/1000/t"}, {"/var/tmp//", "/var/tmp"}, {"/", "/"},
+        {nullptr, "/tmp"},          {"", "/tmp"}, {"/run/user/1000/t", "/run/user/1000/t"},
+        {"/var/tmp//", "/var/tmp"}, {"/", "/"},
     };
     for (const Case& c : cases) {
         Environment::set("TMPDIR", c.tmpdir);

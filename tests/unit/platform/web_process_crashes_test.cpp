@@ -17,9 +17,9 @@ using Answer = WebProcessCrashes::Answer;
 
 std::string name(Answer answer) {
     switch (answer) {
-    case Answer::reload: return "reload";
-    case Answer::show_start_page: return "start page";
-    case Answer::give_up: return "give up";
+        case Answer::reload: return "reload";
+        case Answer::show_start_page: return "start page";
+        case Answer::give_up: return "give up";
     }
     return "?";
 }
@@ -31,16 +31,26 @@ TEST(WebProcessCrashes, AnswersByTheCrashesOfTheLastMinute) {
     };
     const Case cases[] = {
         {"a burst",
-         {{0, Answer::reload}, {10, Answer::reload}, {20, Answer::show_start_page}, {25, Answer::give_up},
+         {{0, Answer::reload},
+          {10, Answer::reload},
+          {20, Answer::show_start_page},
+          {25, Answer::give_up},
           {26, Answer::give_up}}},
         {"rare crashes never add up",
-         {{0, Answer::reload}, {30, Answer::reload}, {61, Answer::reload}, {92, Answer::reload},
+         {{0, Answer::reload},
+          {30, Answer::reload},
+          {61, Answer::reload},
+          {92, Answer::reload},
           {123, Answer::reload}}},
         {"a crash a full minute old no longer counts",
          {{0, Answer::reload}, {30, Answer::reload}, {60, Answer::reload}, {61, Answer::show_start_page}}},
         {"a quiet minute after giving up starts afresh",
-         {{0, Answer::reload}, {1, Answer::reload}, {2, Answer::show_start_page}, {3, Answer::give_up},
-          {70, Answer::reload}, {71, Answer::reload}}},
+         {{0, Answer::reload},
+          {1, Answer::reload},
+          {2, Answer::show_start_page},
+          {3, Answer::give_up},
+          {70, Answer::reload},
+          {71, Answer::reload}}},
     };
     for (const Case& c : cases) {
         WebProcessCrashes crashes;

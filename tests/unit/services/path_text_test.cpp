@@ -9,8 +9,15 @@ namespace {
 
 TEST(PathText, Normalize) {
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"", "."}, {".", "."}, {"/", "/"}, {"//a//b/", "/a/b/"}, {"a/./b/../c", "a/c"},
-        {"../../a", "../../a"}, {"/../a", "/a"}, {"a/..", "."}, {"a/../..", ".."},
+        {"", "."},
+        {".", "."},
+        {"/", "/"},
+        {"//a//b/", "/a/b/"},
+        {"a/./b/../c", "a/c"},
+        {"../../a", "../../a"},
+        {"/../a", "/a"},
+        {"a/..", "."},
+        {"a/../..", ".."},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(normalize(in), out) << in;
 }
@@ -31,9 +38,14 @@ TEST(PathText, Components) {
         std::string path, base, dir, ext;
     };
     const std::vector<Case> cases{
-        {"/a/b.txt", "b.txt", "/a", ".txt"}, {"/a/b/", "b", "/a", ""},   {"a", "a", ".", ""},
-        {"/", "", "/", ""},                  {".bashrc", ".bashrc", ".", ""}, {"a/b.", "b.", "a", "."},
-        {"a/b.tar.gz", "b.tar.gz", "a", ".gz"}, {"/x", "x", "/", ""},
+        {"/a/b.txt", "b.txt", "/a", ".txt"},
+        {"/a/b/", "b", "/a", ""},
+        {"a", "a", ".", ""},
+        {"/", "", "/", ""},
+        {".bashrc", ".bashrc", ".", ""},
+        {"a/b.", "b.", "a", "."},
+        {"a/b.tar.gz", "b.tar.gz", "a", ".gz"},
+        {"/x", "x", "/", ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(basename(c.path), c.base) << c.path;

@@ -58,9 +58,9 @@ TEST(Accelerator, EqualTextsGiveEqualHotKeysAndDifferentOnesDiffer) {
     }
     // Neighbours that a careless identifier could confuse: modifiers, digits against
     // function keys, letters against digits.
-    const HotKey distinct[] = {parsed("Ctrl+N"),   parsed("Ctrl+Shift+N"), parsed("Alt+N"), parsed("N"),
-                               parsed("Ctrl+1"),   parsed("Ctrl+F1"),      parsed("Ctrl+F"), parsed("Ctrl+T"),
-                               parsed("Ctrl+2"),   parsed("Ctrl+F2")};
+    const HotKey distinct[] = {parsed("Ctrl+N"), parsed("Ctrl+Shift+N"), parsed("Alt+N"),  parsed("N"),
+                               parsed("Ctrl+1"), parsed("Ctrl+F1"),      parsed("Ctrl+F"), parsed("Ctrl+T"),
+                               parsed("Ctrl+2"), parsed("Ctrl+F2")};
     for (std::size_t i = 0; i < std::size(distinct); ++i) {
         for (std::size_t j = i + 1; j < std::size(distinct); ++j) {
             EXPECT_NE(distinct[i].id, distinct[j].id) << i << " and " << j;
@@ -69,9 +69,9 @@ TEST(Accelerator, EqualTextsGiveEqualHotKeysAndDifferentOnesDiffer) {
 }
 
 TEST(Accelerator, RefusesMalformedTexts) {
-    for (std::string_view text : {"", "Ctrl", "Ctrl+", "+N", "Ctrl++N", "Ctrl+Foo", "N+Ctrl", "Ctrl+N+M",
-                                  "Ctrl+F0", "Ctrl+F25", "Ctrl+F01", "Ctrl+KP1", "Ctrl+Key1", "Ctrl+Digitx",
-                                  "Hyper+N", "Ctrl+NN"}) {
+    for (std::string_view text :
+         {"", "Ctrl", "Ctrl+", "+N", "Ctrl++N", "Ctrl+Foo", "N+Ctrl", "Ctrl+N+M", "Ctrl+F0", "Ctrl+F25", "Ctrl+F01",
+          "Ctrl+KP1", "Ctrl+Key1", "Ctrl+Digitx", "Hyper+N", "Ctrl+NN"}) {
         const auto result = parse_accelerator(text);
         EXPECT_FALSE(result.has_value()) << "'" << text << "' parsed";
         if (!result) {
@@ -93,7 +93,7 @@ TEST(Accelerator, NamesHotKeysInTheServiceNotationWhichParsesBack) {
 
 TEST(ShortcutRoutes, AreTheFiveControlKeysWithTheirRoutes) {
     const std::pair<Key, std::string_view> expected[] = {
-        {Key::n, "/calendar/new"}, {Key::f, "/clients"}, {Key::digit_1, "/calendar"},
+        {Key::n, "/calendar/new"}, {Key::f, "/clients"},        {Key::digit_1, "/calendar"},
         {Key::digit_2, "/cash"},   {Key::t, "/calendar/today"},
     };
     ASSERT_EQ(shell::kShortcutRoutes.size(), std::size(expected));

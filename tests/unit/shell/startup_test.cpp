@@ -107,8 +107,10 @@ TEST_F(Startup, RegistersTheProgramsOwnHandlers) {
     EXPECT_EQ(run(), 0);
 
     const auto window_calls = platform.state.log.starting_with("window main:");
-    EXPECT_EQ(window_calls, (std::vector<std::string>{"window main: hide", "window main: show", "window main: set_focus"}));
-    EXPECT_TRUE(platform.state.log.contains("webview main: eval window.tessaroNavigate && window.tessaroNavigate('/cash')"));
+    EXPECT_EQ(window_calls,
+              (std::vector<std::string>{"window main: hide", "window main: show", "window main: set_focus"}));
+    EXPECT_TRUE(
+        platform.state.log.contains("webview main: eval window.tessaroNavigate && window.tessaroNavigate('/cash')"));
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_TRUE(answers[0].resolved);
     EXPECT_TRUE(answers[0].value.is_null());
@@ -180,8 +182,8 @@ TEST_F(Startup, APanickingContextBuildEndsTheProcessWith101AndNoFatalLine) {
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0], "запуск");
     // The panic names the call site that start-up handed to the build.
-    const auto location = std::string(site.file_name()) + ":" + std::to_string(site.line()) + ":" +
-                          std::to_string(site.column()) + ":\n";
+    const auto location =
+        std::string(site.file_name()) + ":" + std::to_string(site.line()) + ":" + std::to_string(site.column()) + ":\n";
     EXPECT_TRUE(starts_with(log[1], "PANIC: panicked at " + location)) << log[1];
     const auto calls = testing::read_bytes(folder.path() / "calls").value_or("");
     EXPECT_NE(calls.find("builder: add_window_event_handler"), std::string::npos);

@@ -64,8 +64,8 @@ TEST_F(Tray, WithoutADefaultIconTheTrayIsBuiltWithoutOne) {
 }
 
 TEST_F(Tray, AnyFailingStepEndsSetupWithItsErrorAndNoLogLine) {
-    for (std::string operation : {"handle: create_menu_item", "handle: create_menu", "menu: append",
-                                  "handle: build_tray"}) {
+    for (std::string operation :
+         {"handle: create_menu_item", "handle: create_menu", "menu: append", "handle: build_tray"}) {
         state.failing = {operation};
         const auto status = shell::setup_tray(state.handle);
         ASSERT_FALSE(status) << operation;
@@ -98,8 +98,7 @@ TEST_F(Tray, QuitAsksTheLoopToEndWithZero) {
 TEST_F(Tray, QuitWithoutALoopCleansUpAndExitsAtOnce) {
     state.failing = {"handle: request_exit"};
     shell::on_tray_menu_event(state.handle, "quit");
-    EXPECT_EQ(state.log.calls(),
-              (std::vector<std::string>{"handle: request_exit 0", "handle: cleanup_and_exit 0"}));
+    EXPECT_EQ(state.log.calls(), (std::vector<std::string>{"handle: request_exit 0", "handle: cleanup_and_exit 0"}));
     EXPECT_EQ(state.cleanup_exit_code, 0);
 }
 

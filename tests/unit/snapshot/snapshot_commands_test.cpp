@@ -61,9 +61,9 @@ TEST_F(Snapshot, LoadBeforeAnySaveAnswersNullAndCreatesNothing) {
 TEST_F(Snapshot, SavedTextIsStoredAndReturnedByteForByte) {
     const std::string texts[] = {
         R"({"date":"2024-05-01","items":[]})",
-        "",                                  // an empty file, answered as "" and not as null
-        "not json {",                        // stored without any check
-        "\xEF\xBB\xBF{\"bom\":true}",        // the byte-order mark stays its first character
+        "",                            // an empty file, answered as "" and not as null
+        "not json {",                  // stored without any check
+        "\xEF\xBB\xBF{\"bom\":true}",  // the byte-order mark stays its first character
         "Запись: Иванова, 10:00\n\r\ttab",
         std::string("nul\0inside", 10),
     };
@@ -140,15 +140,15 @@ TEST_F(Snapshot, OnlyTheExactNamesAreCommands) {
 TEST_F(Snapshot, ContentThatIsNotUtf8LoadsAsNull) {
     fs::create_directories(data_dir);
     const std::pair<std::string, bool> contents[] = {
-        {"\xC3\xA9t\xC3\xA9", true},              // two-byte forms
-        {"\xF0\x9F\x93\x85 calendar", true},      // a four-byte form
+        {"\xC3\xA9t\xC3\xA9", true},          // two-byte forms
+        {"\xF0\x9F\x93\x85 calendar", true},  // a four-byte form
         {"\xFF", false},
-        {"ab\xC3", false},                         // cut short
-        {"\xC0\x80", false},                       // overlong
-        {"\xE0\x80\xAF", false},                   // overlong
-        {"\xED\xA0\x80", false},                   // a surrogate
-        {"\xF4\x90\x80\x80", false},               // above U+10FFFF
-        {"\xE2\x82x", false},                      // a broken continuation
+        {"ab\xC3", false},            // cut short
+        {"\xC0\x80", false},          // overlong
+        {"\xE0\x80\xAF", false},      // overlong
+        {"\xED\xA0\x80", false},      // a surrogate
+        {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+        {"\xE2\x82x", false},         // a broken continuation
     };
     for (const auto& [bytes, valid] : contents) {
         write_bytes(file, bytes);
@@ -319,8 +319,7 @@ TEST_F(Snapshot, ASaveKilledHalfWayLeavesThePreviousSnapshotReadable) {
     // finished first is tried again with a larger one. Texts this large are beyond what a
     // save accepts, so the child writes through the same file replacement the save uses.
     bool killed_mid_write = false;
-    for (std::size_t size = std::size_t{64} << 20; size <= (std::size_t{256} << 20) && !killed_mid_write;
-         size *= 2) {
+    for (std::size_t size = std::size_t{64} << 20; size <= (std::size_t{256} << 20) && !killed_mid_write; size *= 2) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {

@@ -22,14 +22,16 @@ TEST(Utf8, ChecksAndRepairsAlikeAtTheEdgesOfWellFormedUtf8) {
     const std::vector<Case> cases{
         {"", true, ""},
         {"ascii", true, "ascii"},
-        {"\xD0\x91", true, "\xD0\x91"},                  // Б, two bytes
-        {"\xF4\x8F\xBF\xBF", true, "\xF4\x8F\xBF\xBF"},  // U+10FFFF, the last code point
-        {"\xC0\xAF", false, replacement + replacement},  // overlong "/"
+        {"\xD0\x91", true, "\xD0\x91"},                                    // Б, two bytes
+        {"\xF4\x8F\xBF\xBF", true, "\xF4\x8F\xBF\xBF"},                    // U+10FFFF, the last code point
+        {"\xC0\xAF", false, replacement + replacement},                    // overlong "/"
         {"\xE0\x80\xAF", false, replacement + replacement + replacement},  // overlong, three bytes
         {"\xED\xA0\x80", false, replacement + replacement + replacement},  // a surrogate
         {"\xF4\x90\x80\x80", false, replacement + replacement + replacement + replacement},  // above U+10FFFF
-        {"\xE2\x82", false, replacement},                // cut short: one replacement for the beginning
-        {"a\xFF" "b", false, "a" + replacement + "b"},
+        {"\xE2\x82", false, replacement},  // cut short: one replacement for the beginning
+        {"a\xFF"
+         "b",
+         false, "a" + replacement + "b"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);

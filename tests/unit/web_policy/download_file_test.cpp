@@ -20,7 +20,7 @@ TEST(DownloadFile, SuggestedNamesBecomePlainFileNames) {
     const Case cases[] = {
         {"report.pdf", "report.pdf"},
         {"Отчёт за май.xlsx", "Отчёт за май.xlsx"},
-        {"../../.bashrc", "bashrc"},               // no folder part, no hidden name
+        {"../../.bashrc", "bashrc"},  // no folder part, no hidden name
         {"/etc/passwd", "passwd"},
         {"..\\..\\win.ini", "win.ini"},
         {"a\nb\tc\x7f.txt", "a_b_c_.txt"},
@@ -54,9 +54,12 @@ TEST(DownloadFile, NumbersGoBeforeTheExtension) {
         std::string expected;
     };
     const Case cases[] = {
-        {"report.pdf", 0, "report.pdf"},   {"report.pdf", 1, "report (1).pdf"},
-        {"report.pdf", 12, "report (12).pdf"}, {"backup.tar.gz", 1, "backup (1).tar.gz"},
-        {"README", 2, "README (2)"},       {"archive.2024.zip", 1, "archive.2024 (1).zip"},
+        {"report.pdf", 0, "report.pdf"},
+        {"report.pdf", 1, "report (1).pdf"},
+        {"report.pdf", 12, "report (12).pdf"},
+        {"backup.tar.gz", 1, "backup (1).tar.gz"},
+        {"README", 2, "README (2)"},
+        {"archive.2024.zip", 1, "archive.2024 (1).zip"},
         {"x.tar", 1, "x (1).tar"},
     };
     for (const Case& c : cases) EXPECT_EQ(numbered_file_name(c.name, c.n), c.expected) << c.name << " " << c.n;

@@ -32,8 +32,8 @@ private:
 
 class RecordingEngine final : public platform::win32::WebviewEngine {
 public:
-    Result<std::shared_ptr<platform::Webview>> create_webview(const std::shared_ptr<platform::win32::Win32Window>& window,
-                                                              const context::WindowSpec& spec) override {
+    Result<std::shared_ptr<platform::Webview>> create_webview(
+        const std::shared_ptr<platform::win32::Win32Window>& window, const context::WindowSpec& spec) override {
         record("created " + window->label() + " " + spec.url.text);
         return std::make_shared<RecordingWebview>(window->label(), window);
     }
