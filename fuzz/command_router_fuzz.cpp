@@ -1,7 +1,8 @@
 // The command bridge's router on arbitrary message texts, with the program's grant table. A
-// message without the run's key is dropped before anything else sees it; every keyed message
-// is answered exactly once, whatever the handler or service does with its responder (answers
-// twice, never, or keeps a copy past the call); only admitted calls reach a handler, with the
+// message without the run's key, or without the live document's token, is dropped before
+// anything else sees it; a hello is answered only while the document that just committed has
+// not said one; every other heard message is answered exactly once, whatever the handler or service does with its
+// responder (answers twice, never, or keeps a copy past the call); only admitted calls reach a handler, with the
 // arguments the message carried; and the reply envelope carries the answer unchanged.
 
 #include <cstddef>
@@ -21,6 +22,7 @@
 #include "context/origin.hpp"
 #include "platform/bridge/bridge_key.hpp"
 #include "platform/bridge/command_router.hpp"
+#include "platform/bridge/document_tokens.hpp"
 #include "platform/bridge/reply_envelope.hpp"
 #include "support/fuzz_check.hpp"
 
@@ -30,8 +32,11 @@ namespace {
 using platform::Json;
 using platform::Responder;
 
-// The seeds carry this key; the fuzzer also mutates it.
+// The seeds carry this key and the live document's token; the fuzzer also mutates them.
 constexpr std::string_view kKey = "5f3c9a0e7b21d4c8a6f09e3b7d15c2a4e8b06f9d3a7c1e5b2d8f04a6c9e3b7d1";
+constexpr std::string_view kToken = "a81f0c6e2d4b9375e1c08f6a2b7d9e34c5f1a06b8d2e7c93f4a1b05e6d8c2f97";
+// What a document that commits after the live one is given.
+constexpr std::string_view kNextToken = "0d9e8f7a6b5c4d3e2f1a0b9c8d7e6f5a4b3c2d1e0f9a8b7c6d5e4f3a2b1c0d9e";
 
 constexpr std::string_view kPages[] = {"shell://localhost/", "https://admin.brivelta.ru/calendar",
                                        "http://localhost:5173/", "https://evil.test/", "shell://localhost:1/"};
@@ -153,8 +158,18 @@ void check(std::string_view input) {
     current = &run;
     const std::string_view page = kPages[(hash >> 8) % std::size(kPages)];
 
+    // The document at page has said hello and holds kToken, or it is gone: another has committed
+    // and not yet said hello.
+    int drawn = 0;
+    platform::bridge::DocumentTokens documents(
+        [&drawn]() -> Result<std::string> { return std::string(drawn++ == 0 ? kToken : kNextToken); });
+    documents.committed(std::string(page));
+    (void)documents.hello();
+    const bool live = (hash >> 16) % 4 != 0;
+    if (!live) documents.committed(std::string(page));
+
     platform::bridge::RouteContext route{kKey,
-                                         page,
+                                         &documents,
                                          "main",
                                          nullptr,
                                          &app,
@@ -171,21 +186,46 @@ void check(std::string_view input) {
     const std::size_t answers_at_return = run.answers.size();
     run.kept.reset();
 
-    // The reference reading of the message: a JSON object whose "key" is the run's key.
+    // The reference reading of the message: a JSON object that opens with the run's key (the
+    // bridge script writes it first) and whose "key" is that key.
     const Json message = Json::parse(input, nullptr, false);
     const bool object = !message.is_discarded() && message.is_object();
     const auto key = object ? message.find("key") : Json::const_iterator{};
-    const bool keyed = object && key != message.end() && key->is_string() && key->get_ref<const std::string&>() == kKey;
+    const bool opens_with_key = input.starts_with(R"({"key":")" + std::string(kKey) + '"');
+    const bool keyed = opens_with_key && object && key != message.end() && key->is_string() &&
+                       key->get_ref<const std::string&>() == kKey;
     if (object && key != message.end() && key->is_string()) {
         const auto& given = key->get_ref<const std::string&>();
         FUZZ_CHECK(platform::bridge::keys_equal(kKey, given) == (given == kKey), escaped(input));
     }
+    const auto hello = keyed ? message.find("hello") : Json::const_iterator{};
+    const bool says_hello = keyed && hello != message.end();
+    const auto token = keyed ? message.find("token") : Json::const_iterator{};
+    const bool live_token = keyed && !says_hello && live && token != message.end() && token->is_string() &&
+                            token->get_ref<const std::string&>() == kToken;
 
-    const auto detail = [&] { return escaped(input) + " from " + std::string(page); };
-    if (!keyed) {
-        FUZZ_CHECK(outcome == platform::bridge::RouteOutcome::dropped, detail() + " was routed without the key");
+    const auto detail = [&] {
+        return escaped(input) + " from " + std::string(page) + (live ? "" : " (document gone)");
+    };
+    if (says_hello) {
+        // Only the document that committed last and has not said hello yet gets a token.
+        const bool answered = !live && hello->is_boolean() && hello->get<bool>();
+        FUZZ_CHECK(
+            outcome == (answered ? platform::bridge::RouteOutcome::routed : platform::bridge::RouteOutcome::dropped),
+            detail() + " hello handled otherwise");
+        FUZZ_CHECK(run.handler_calls == 0 && run.service_calls == 0, detail() + " hello reached a callee");
+        FUZZ_CHECK(run.answers.size() == (answered ? 1U : 0U), detail() + " hello answered otherwise");
+        if (answered) {
+            FUZZ_CHECK(run.answers[0].resolved && run.answers[0].value == Json(std::string(kNextToken)),
+                       detail() + " hello got another answer than the new document's token");
+        }
+        return;
+    }
+    if (!live_token) {
+        FUZZ_CHECK(outcome == platform::bridge::RouteOutcome::dropped,
+                   detail() + " was routed without the key or the live token");
         FUZZ_CHECK(run.answers.empty() && run.handler_calls == 0 && run.service_calls == 0,
-                   detail() + " reached the page or a callee without the key");
+                   detail() + " reached the page or a callee without the key or the live token");
         return;
     }
     FUZZ_CHECK(outcome == platform::bridge::RouteOutcome::routed, detail() + " was dropped with the key");

@@ -13,6 +13,7 @@ import shutil
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 CORPUS = ROOT / "fuzz" / "corpus"
 KEY = "5f3c9a0e7b21d4c8a6f09e3b7d15c2a4e8b06f9d3a7c1e5b2d8f04a6c9e3b7d1"  # the router target's key
+TOKEN = "a81f0c6e2d4b9375e1c08f6a2b7d9e34c5f1a06b8d2e7c93f4a1b05e6d8c2f97"  # its live document's token
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
 
@@ -87,8 +88,11 @@ def router_seeds():
                 "plugin:global-shortcut|register", "plugin:__SHELL_CHANNEL__|fetch", "PLUGIN:app|version"]
     bodies = ['"args":{}', '"args":{"json":"{}"}', '"args":[1,"x",null]', '"bytes":[0,255,7]',
               '"bytes":[300]', '"bytes":"x"', '"args":{"n":1},"options":{"headers":{}}']
-    seeds = [f'{{"key":"{KEY}","cmd":"{cmd}",{body}}}' for cmd in commands for body in bodies]
-    seeds += [f'{{"key":"{KEY}"}}', f'{{"key":"{KEY}","cmd":7}}', f'{{"key":"{KEY[:63]}","cmd":"load_snapshot"}}',
+    seeds = [f'{{"key":"{KEY}","token":"{TOKEN}","cmd":"{cmd}",{body}}}' for cmd in commands for body in bodies]
+    seeds += [f'{{"key":"{KEY}","token":"{TOKEN}"}}', f'{{"key":"{KEY}","token":"{TOKEN}","cmd":7}}',
+              f'{{"key":"{KEY[:63]}","token":"{TOKEN}","cmd":"load_snapshot"}}',
+              f'{{"key":"{KEY}","cmd":"load_snapshot"}}', f'{{"key":"{KEY}","token":"{TOKEN[:-1]}","cmd":"x"}}',
+              f'{{"key":"{KEY}","hello":true}}', f'{{"key":"{KEY}","hello":1}}', f'{{"hello":true,"key":"{KEY}"}}',
               '{"cmd":"load_snapshot","args":{}}', f'{{"key":7,"cmd":"x"}}', '["an","array"]', "not json"]
     return [seed.encode() for seed in seeds]
 

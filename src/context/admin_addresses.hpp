@@ -20,10 +20,8 @@ struct AdminAddresses {
     std::optional<std::string_view> development;
 };
 
-constexpr AdminAddresses admin_addresses(bool development_build) {
-    return {kAdminProductionAddress,
-            development_build ? std::optional<std::string_view>(kAdminDevelopmentAddress) : std::nullopt};
-}
+// The production address is production_address(): kAdminProductionAddress in the program.
+AdminAddresses admin_addresses(bool development_build);
 
 // The addresses of this build, as its configuration chose.
 AdminAddresses built_admin_addresses();

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "context/admin_addresses.hpp"
+#include "context/production_address.hpp"
 #include "context/origin.hpp"
 
 namespace brivelta::context {
@@ -23,8 +24,8 @@ std::optional<Origin> source_origin(std::string_view address) {
 }  // namespace
 
 std::vector<std::string_view> admin_site_addresses(bool development_build) {
-    if (development_build) return {kAdminDevelopmentAddress, kAdminProductionAddress};
-    return {kAdminProductionAddress};
+    if (development_build) return {kAdminDevelopmentAddress, production_address()};
+    return {production_address()};
 }
 
 DownloadVerdict judge_download(const DownloadFacts& facts, std::span<const std::string_view> admin_addresses) {

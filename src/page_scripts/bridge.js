@@ -1,6 +1,9 @@
 // The command bridge's page side, the first document-start script of every top-level document:
 // it keeps the per-run key in a closure, serialises every call to JSON text and exposes only
 // __SHELL_IPC__.invoke(cmd, args, options) → Promise to the scripts that follow it.
+// At once it says hello: the shell answers with this document's token, which every call then
+// carries; the shell judges a call by the address committed with that token. Calls made before
+// the answer wait for it.
 // Everything it uses is captured before any page script runs, so a page that later replaces
 // JSON.stringify, Reflect.apply or the engine's handler object cannot see the key: the key only
 // ever meets primitive string concatenation and the engine's captured post call.
@@ -34,26 +37,48 @@
     return '"args":' + (text === undefined ? 'null' : text);
   }
 
+  // This document's token once the hello is answered; the sends that wait for it until then.
+  let token = null;
+  const waiting = [];
+  const push = Array.prototype.push;
+  apply(then, post('{"key":"' + KEY + '","hello":true}'), [
+    (reply) => {
+      let answer = null;
+      try { answer = parse(reply); } catch (error) { answer = null; }
+      if (!answer || !answer.ok || typeof answer.value !== 'string') return;
+      token = answer.value;
+      for (let i = 0; i < waiting.length; i++) waiting[i]();
+      waiting.length = 0;
+    },
+    () => {},
+  ]);
+
   function invoke(cmd, args = {}, options) {
     return new NativePromise((resolve, reject) => {
-      let message;
+      let body;
       try {
         const optionsText = options === undefined ? 'null' : stringify(options);
-        message = '{"key":"' + KEY + '","cmd":' + stringify(String(cmd)) + ',' +
+        body = '"cmd":' + stringify(String(cmd)) + ',' +
           encodeArguments(args) + ',"options":' + (optionsText === undefined ? 'null' : optionsText) + '}';
       } catch (error) {
         reject(error);
         return;
       }
-      apply(then, post(message), [
-        (reply) => {
-          let answer;
-          try { answer = parse(reply); } catch (error) { reject(new NativeError('malformed reply')); return; }
-          if (answer.ok) resolve(answer.value); else reject(answer.error);
-        },
-        (error) => reject(error && error.message !== undefined ? error.message : error),
-      ]);
+      const send = () => send_now(body, resolve, reject);
+      if (token === null) apply(push, waiting, [send]); else send();
     });
+  }
+
+  function send_now(body, resolve, reject) {
+    const message = '{"key":"' + KEY + '","token":"' + token + '",' + body;
+    apply(then, post(message), [
+      (reply) => {
+        let answer;
+        try { answer = parse(reply); } catch (error) { reject(new NativeError('malformed reply')); return; }
+        if (answer.ok) resolve(answer.value); else reject(answer.error);
+      },
+      (error) => reject(error && error.message !== undefined ? error.message : error),
+    ]);
   }
 
   Object.defineProperty(window, '__SHELL_IPC__', {

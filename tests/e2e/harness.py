@@ -61,10 +61,12 @@ DBUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Confi
 """
 
 
-def program_path():
-    path = os.environ.get("BRIVELTA_PROGRAM")
+def program_path(variable="BRIVELTA_PROGRAM"):
+    """The built program, or with BRIVELTA_PRODUCTION_STAND_IN the one whose production site is
+    http://127.0.0.1:5175."""
+    path = os.environ.get(variable)
     if not path or not os.access(path, os.X_OK):
-        raise RuntimeError("BRIVELTA_PROGRAM must name the built program (set by CTest)")
+        raise RuntimeError(f"{variable} must name a built program (set by CTest)")
     return path
 
 
@@ -146,15 +148,17 @@ class Xvfb:
 class Session:
     """The program running under a display and a session bus of its own."""
 
-    def __init__(self, artifacts=None, extra_env=None, files=None, launcher=None):
+    def __init__(self, artifacts=None, extra_env=None, files=None, launcher=None, program=None):
         """files: {path relative to the session folder ("data/...", "home/..."): text or bytes},
         written before the program starts. extra_env: variables to set, or to remove with None.
         launcher: a command (a list, "{root}" standing for the session folder) that runs first
-        on the session bus and ends by running the program, whose path it gets last."""
+        on the session bus and ends by running the program, whose path it gets last.
+        program: another program to run than BRIVELTA_PROGRAM."""
         self.artifacts = artifacts or os.environ.get("BRIVELTA_ARTIFACTS") or tempfile.gettempdir()
         self.extra_env = extra_env or {}
         self.files = files or {}
         self.launcher = launcher or []
+        self.program = program or program_path()
         self.root = None
         self.xvfb = None
         self.process = None
@@ -200,7 +204,7 @@ class Session:
             launcher = [part.replace("{root}", self.root) for part in self.launcher]
             self.stdout = open(os.path.join(self.root, "program.out"), "wb")
             self.process = subprocess.Popen(
-                ["dbus-run-session", "--config-file", config, "--", *launcher, program_path()],
+                ["dbus-run-session", "--config-file", config, "--", *launcher, self.program],
                 env=env, stdout=self.stdout, stderr=subprocess.STDOUT, start_new_session=True)
             self.display = xdisplay.Display(self.xvfb.name)
         except BaseException:

@@ -30,8 +30,8 @@ CommandBridge::CommandBridge(AppHandle& app, const CommandHandler& handler, Serv
 RouteOutcome CommandBridge::receive(const PageMessage& message, ReplyPost reply) const {
     const auto window = message.webview ? message.webview->window() : nullptr;
     const std::string window_label = window ? window->label() : std::string();
-    const RouteContext context{key_,      message.sender_address, window_label, message.webview, &app_, &handler_,
-                               services_, &local_origin_};
+    const RouteContext context{key_,  message.documents, window_label, message.webview,
+                               &app_, &handler_,         services_,    &local_origin_};
     return route_message(message.text, context, [reply = std::move(reply)](bool resolved, const Json& value) {
         reply(reply_envelope(resolved, value));
     });

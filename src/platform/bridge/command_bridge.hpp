@@ -10,7 +10,9 @@
 #include <string_view>
 
 #include "context/origin.hpp"
+#include "platform/bridge/bridge_key.hpp"
 #include "platform/bridge/command_router.hpp"
+#include "platform/bridge/document_tokens.hpp"
 #include "platform/desktop.hpp"
 #include "platform/result.hpp"
 
@@ -18,9 +20,9 @@ namespace brivelta::platform::bridge {
 
 // One message as the engine handed it over.
 struct PageMessage {
-    std::string_view text;             // what the bridge script posted
-    std::string_view sender_address;   // the committed address of the receiving web view's document
-    std::shared_ptr<Webview> webview;  // the web view whose message channel received it
+    std::string_view text;                // what the bridge script posted
+    DocumentTokens* documents = nullptr;  // the receiving web view's committed documents
+    std::shared_ptr<Webview> webview;     // the web view whose message channel received it
 };
 
 // Carries one reply envelope back to the page that sent the message. Called at most once, on
@@ -40,7 +42,10 @@ public:
     // The top-frame document-start script that connects a page to this bridge.
     const std::string& script() const { return script_; }
 
-    // A dropped message (no key, the wrong key, not a JSON object) is never answered; every
+    // Tokens for one web view's documents, drawn from the system's random source.
+    static DocumentTokens documents() { return DocumentTokens(draw_bridge_key); }
+
+    // A dropped message (no key, the wrong key, not a JSON object, no live token) is never answered; every
     // other one is answered through reply exactly once.
     RouteOutcome receive(const PageMessage& message, ReplyPost reply) const;
 

@@ -47,9 +47,9 @@ Json as_json(const std::variant<Json, std::vector<std::uint8_t>>& arguments) {
     return Json(std::get<std::vector<std::uint8_t>>(arguments));
 }
 
-context::Admission admit(const RouteContext& context, std::string_view command) {
+context::Admission admit(const RouteContext& context, std::string_view sender, std::string_view command) {
     const std::string webview_label = context.webview ? context.webview->label() : std::string();
-    const context::CallFacts facts{context.window_label, webview_label, context.page_address};
+    const context::CallFacts facts{context.window_label, webview_label, sender};
     return context::admit_command(context::AdmissionState::of(context.app->context()), command, facts,
                                   *context.local_origin);
 }
@@ -77,7 +77,38 @@ void to_service(const RouteContext& context, const context::Admitted& admitted, 
 
 }  // namespace
 
+bool starts_with_key(std::string_view message, std::string_view key) noexcept {
+    constexpr std::string_view opening = R"({"key":")";
+    if (!message.starts_with(opening)) return false;
+    message.remove_prefix(opening.size());
+    const std::string_view given = message.substr(0, key.size());
+    // Compared in full first, so the time taken does not tell how much of a guess matched.
+    const bool same = keys_equal(key, given);
+    return same && message.size() > key.size() && message[key.size()] == '"';
+}
+
+std::optional<std::string_view> token_after_key(std::string_view message, std::string_view key) noexcept {
+    constexpr std::string_view opening = R"({"key":")";
+    constexpr std::string_view token_field = R"(","token":")";
+    if (message.size() < opening.size() + key.size()) return std::nullopt;
+    message.remove_prefix(opening.size() + key.size());
+    if (!message.starts_with(token_field)) return std::nullopt;
+    message.remove_prefix(token_field.size());
+    const auto end = message.find('"');
+    if (end == std::string_view::npos) return std::nullopt;
+    return message.substr(0, end);
+}
+
 RouteOutcome route_message(std::string_view text, const RouteContext& context, Responder::Sink sink) {
+    if (!starts_with_key(text, context.key) || !context.documents) return RouteOutcome::dropped;
+    if (text.size() > kMaxMessageBytes) {
+        // Refused unread; only the live document hears why (its token follows the key).
+        const auto token = token_after_key(text, context.key);
+        if (!token || !context.documents->sender(*token)) return RouteOutcome::dropped;
+        sink(false, Json("the command message is " + std::to_string(text.size()) + " bytes, more than the limit of " +
+                         std::to_string(kMaxMessageBytes) + " bytes"));
+        return RouteOutcome::routed;
+    }
     // The JSON library parses, destroys and reads keys without recursion, but copies and
     // compares values recursively: arguments nested as deep as a page's JSON.stringify allows
     // would exhaust the stack. No call needs more than a few levels.
@@ -95,6 +126,17 @@ RouteOutcome route_message(std::string_view text, const RouteContext& context, R
     if (key == message.end() || !key->is_string() || !keys_equal(context.key, key->get_ref<const std::string&>())) {
         return RouteOutcome::dropped;
     }
+    if (const auto hello = message.find("hello"); hello != message.end()) {
+        auto token = hello->is_boolean() && hello->get<bool>() ? context.documents->hello() : std::nullopt;
+        if (!token) return RouteOutcome::dropped;
+        sink(true, Json(std::move(*token)));
+        return RouteOutcome::routed;
+    }
+    const auto token = message.find("token");
+    if (token == message.end() || !token->is_string()) return RouteOutcome::dropped;
+    const auto sender = context.documents->sender(token->get_ref<const std::string&>());
+    // A document that is gone (or never said hello) is not heard.
+    if (!sender) return RouteOutcome::dropped;
     if (deepest > max_nesting) {
         sink(false, Json("invalid command message: nested more than " + std::to_string(max_nesting) + " levels deep"));
         return RouteOutcome::routed;
@@ -105,7 +147,7 @@ RouteOutcome route_message(std::string_view text, const RouteContext& context, R
         return RouteOutcome::routed;
     }
     Responder responder = settling_responder(call->command, std::move(sink));
-    const auto admission = admit(context, call->command);
+    const auto admission = admit(context, *sender, call->command);
     if (const auto* refused = std::get_if<context::Refused>(&admission)) {
         responder.reject(Json(refused->message));
         return RouteOutcome::routed;

@@ -58,6 +58,8 @@ struct BridgeChannel::Connection {
     WebKitUserContentManager* content = nullptr;
     gulong handler = 0;
     gulong committed = 0;
+    // The web view's documents: every message is judged by the one that sent it.
+    bridge::DocumentTokens documents = bridge::CommandBridge::documents();
     // Replies of dropped messages. A reply that is let go unanswered settles the sender's
     // promise (with undefined), so they are held until the document that sent them is gone.
     std::vector<WebKitScriptMessageReply*> parked;
@@ -92,20 +94,31 @@ Status BridgeChannel::connect(const std::shared_ptr<GtkWebview>& webview, WebKit
     if (!webkit_user_content_manager_register_script_message_handler_with_reply(content, name.c_str(), nullptr)) {
         return fail("cannot register the command bridge's message handler");
     }
+    // A document restored from the back/forward cache would come back without a commit's
+    // hello, under a token that is dead: the bridge needs every shown document to be fresh.
+    webkit_settings_set_enable_page_cache(webkit_web_view_get_settings(webview->view()), FALSE);
     auto connection = std::make_unique<Connection>();
     connection->channel = this;
     connection->webview = webview;
     connection->content = WEBKIT_USER_CONTENT_MANAGER(g_object_ref(content));
     const std::string signal = "script-message-with-reply-received::" + name;
     connection->handler = g_signal_connect(content, signal.c_str(), G_CALLBACK(on_message), connection.get());
-    connection->committed = g_signal_connect(webview->view(), "load-changed",
-                                             G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-                                                 if (event == WEBKIT_LOAD_COMMITTED)
-                                                     static_cast<Connection*>(data)->release_parked();
-                                             }),
-                                             connection.get());
+    connection->committed =
+        g_signal_connect(webview->view(), "load-changed", G_CALLBACK(on_load_changed), connection.get());
     connections_.push_back(std::move(connection));
     return {};
+}
+
+void BridgeChannel::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+    if (event != WEBKIT_LOAD_COMMITTED) return;
+    auto* connection = static_cast<Connection*>(data);
+    guarded([&] {
+        // The address is read at the commit, the one moment it names the document that now owns
+        // the view; later it may already name a redirect target.
+        const char* uri = webkit_web_view_get_uri(view);
+        connection->documents.committed(uri ? uri : "");
+        connection->release_parked();
+    });
 }
 
 gboolean BridgeChannel::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
@@ -118,18 +131,21 @@ gboolean BridgeChannel::on_message(WebKitUserContentManager*, JSCValue* value, W
 
 void BridgeChannel::receive(Connection& connection, JSCValue* value, WebKitScriptMessageReply* reply) {
     const auto webview = connection.webview.lock();
-    const auto park = [&] { connection.parked.push_back(webkit_script_message_reply_ref(reply)); };
+    // Beyond the cap a dropped message's reply is let go at once, which settles its promise.
+    const auto park = [&] {
+        if (connection.parked.size() < kMaxParkedReplies) {
+            connection.parked.push_back(webkit_script_message_reply_ref(reply));
+        }
+    };
     if (!webview || !jsc_value_is_string(value)) {
         park();
         return;
     }
-    char* raw = jsc_value_to_string(value);
-    const std::string text = raw ? raw : "";
-    g_free(raw);
-    // The sender is judged by the address its web view has committed (the top-level document).
-    const char* uri = webkit_web_view_get_uri(webview->view());
+    const std::unique_ptr<char, decltype(&g_free)> raw(jsc_value_to_string(value), g_free);
+    const std::string_view text = raw ? std::string_view(raw.get()) : std::string_view();
+    // The sender is judged by its document's token, never by the view's address now.
     auto channel = std::make_shared<ReplyChannel>(reply, jsc_value_get_context(value));
-    const bridge::PageMessage message{text, uri ? std::string_view(uri) : std::string_view(), webview};
+    const bridge::PageMessage message{text, &connection.documents, webview};
     const auto outcome = bridge_.receive(
         message, [channel](std::string envelope) { answer_on_main_thread(channel, std::move(envelope)); });
     if (outcome == bridge::RouteOutcome::dropped) park();

@@ -1,7 +1,7 @@
 #pragma once
 // The command bridge's channel on WebKitGTK: one script message handler with reply per web
-// view, whose messages go to the toolkit-free bridge with the web view's committed address,
-// and whose replies are carried back on the main thread.
+// view, whose messages go to the toolkit-free bridge with the web view's documents (each
+// top-level commit starts a new one), and whose replies are carried back on the main thread.
 
 #include <webkit2/webkit2.h>
 
@@ -18,6 +18,10 @@ namespace brivelta::platform::gtk {
 
 // The name of the web view's script message handler that the bridge listens on.
 inline constexpr std::string_view kBridgeHandlerName = "brivelta";
+
+// Replies of dropped messages held per document. A page's own calls are never dropped, so
+// only a frame that floods the channel with unkeyed messages reaches it.
+inline constexpr std::size_t kMaxParkedReplies = 1024;
 
 // WebKit's post call for the bridge script, naming the handler above.
 std::string webkit_post_call();
@@ -36,6 +40,7 @@ public:
 
 private:
     struct Connection;
+    static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer connection);
     static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                gpointer connection);
     void receive(Connection& connection, JSCValue* value, WebKitScriptMessageReply* reply);

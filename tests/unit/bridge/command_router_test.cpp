@@ -11,6 +11,7 @@
 #include "context/grant_table.hpp"
 #include "context/origin.hpp"
 #include "context/permission_catalogs.hpp"
+#include "platform/bridge/bridge_script.hpp"
 #include "platform/bridge/command_router.hpp"
 #include "platform/bridge/reply_envelope.hpp"
 
@@ -64,9 +65,20 @@ struct Answers {
 
 class RouterTest : public ::testing::Test {
 protected:
+    // Sends as the document committed at page, which has said hello and holds its token.
     RouteOutcome send(const std::string& message, std::string_view page = "shell://localhost/") {
+        if (page != committed_page) {
+            documents.committed(std::string(page));
+            committed_page = std::string(page);
+            token = documents.hello().value_or("");
+        }
+        std::string text = message;
+        replace_all(text, "@TOKEN@", token);
+        return send_raw(text);
+    }
+    RouteOutcome send_raw(const std::string& message) {
         RouteContext route{key,
-                           page,
+                           &documents,
                            "main",
                            nullptr,
                            &app,
@@ -76,8 +88,13 @@ protected:
         return route_message(message, route, answers.sink());
     }
     static std::string keyed(const std::string& cmd, const std::string& rest = R"("args":{})") {
-        return R"({"key":")" + key + R"(","cmd":")" + cmd + R"(",)" + rest + "}";
+        return R"({"key":")" + key + R"(","token":"@TOKEN@","cmd":")" + cmd + R"(",)" + rest + "}";
     }
+
+    int drawn = 0;
+    DocumentTokens documents{[this]() -> Result<std::string> { return "token-" + std::to_string(++drawn); }};
+    std::string committed_page;
+    std::string token;
 
     ContextOnlyApp app;
     EchoService service;
@@ -161,8 +178,9 @@ TEST_F(RouterTest, EveryKeyedCallIsAnsweredExactlyOnce) {
     EXPECT_EQ(answers.list[0].second, Json("Command save_snapshot was dropped without an answer"));
 
     // A keyed but malformed call is answered with an error rather than left hanging.
-    for (const std::string& message : std::vector<std::string>{R"({"key":")" + key + R"("})",
-                                                               R"({"key":")" + key + R"(","cmd":"x","bytes":[300]})"}) {
+    for (const std::string& message :
+         std::vector<std::string>{R"({"key":")" + key + R"(","token":"@TOKEN@"})",
+                                  R"({"key":")" + key + R"(","token":"@TOKEN@","cmd":"x","bytes":[300]})"}) {
         answers.list.clear();
         EXPECT_EQ(send(message), RouteOutcome::routed);
         ASSERT_EQ(answers.list.size(), 1U) << message;
@@ -194,6 +212,89 @@ TEST_F(RouterTest, DeeplyNestedMessagesAreAnsweredOrDroppedWithoutExhaustingTheS
     EXPECT_EQ(send(keyed("load_snapshot", R"("args":)" + shallow)), RouteOutcome::routed);
     ASSERT_EQ(handled, std::vector<std::string>{"load_snapshot"});
     EXPECT_TRUE(answers.list.at(0).first);
+}
+
+TEST_F(RouterTest, OnlyTheLiveDocumentIsHeardAndByItsCommittedAddress) {
+    // The start page's document holds a token; then a refused page commits.
+    ASSERT_EQ(send(keyed("load_snapshot")), RouteOutcome::routed);
+    const std::string start_page_token = token;
+    documents.committed("http://127.0.0.1:5174/");
+    answers.list.clear();
+    // The old document's token is dead: dropped unanswered, never admitted by the new address
+    // nor by the old one.
+    std::string stale = keyed("load_snapshot");
+    replace_all(stale, "@TOKEN@", start_page_token);
+    EXPECT_EQ(send_raw(stale), RouteOutcome::dropped);
+    // No token, an unknown one, or any message before the new document's hello: dropped.
+    EXPECT_EQ(send_raw(R"({"key":")" + key + R"(","cmd":"load_snapshot"})"), RouteOutcome::dropped);
+    EXPECT_EQ(send_raw(R"({"key":")" + key + R"(","token":"token-99","cmd":"load_snapshot"})"), RouteOutcome::dropped);
+    EXPECT_EQ(send_raw(R"({"key":")" + key + R"(","token":"","cmd":"load_snapshot"})"), RouteOutcome::dropped);
+    EXPECT_TRUE(answers.list.empty());
+
+    // One hello per commit: the second, whoever sends it, is dropped.
+    const std::string hello = R"({"key":")" + key + R"(","hello":true})";
+    ASSERT_EQ(send_raw(hello), RouteOutcome::routed);
+    ASSERT_EQ(answers.list.size(), 1U);
+    EXPECT_TRUE(answers.list[0].first);
+    const std::string refused_token = answers.list[0].second.get<std::string>();
+    EXPECT_NE(refused_token, start_page_token);
+    EXPECT_EQ(send_raw(hello), RouteOutcome::dropped);
+    EXPECT_EQ(answers.list.size(), 1U);
+
+    // The refused page is judged by its own committed address.
+    std::string call = keyed("load_snapshot");
+    replace_all(call, "@TOKEN@", refused_token);
+    answers.list.clear();
+    EXPECT_EQ(send_raw(call), RouteOutcome::routed);
+    ASSERT_EQ(answers.list.size(), 1U);
+    EXPECT_EQ(answers.list[0].second, Json("Command load_snapshot not allowed by ACL"));
+    EXPECT_EQ(handled, std::vector<std::string>{"load_snapshot"});  // only the start page's call
+}
+
+TEST_F(RouterTest, HelloBeforeAnyCommitOrWithoutTheKeyIsDropped) {
+    for (const std::string& message :
+         {std::string(R"({"key":")") + key + R"(","hello":true})", std::string(R"({"hello":true})")}) {
+        EXPECT_EQ(send_raw(message), RouteOutcome::dropped) << message;
+    }
+    documents.committed("shell://localhost/");
+    EXPECT_EQ(send_raw(R"({"hello":true,"key":")" + key + R"("})"), RouteOutcome::dropped);
+    EXPECT_EQ(send_raw(R"({"key":")" + key + R"(","hello":1})"), RouteOutcome::dropped);
+    EXPECT_TRUE(answers.list.empty());
+    EXPECT_EQ(drawn, 0);
+}
+
+TEST_F(RouterTest, TheKeyIsCheckedBeforeAnyParseAndHugeMessagesAreDropped) {
+    // The key must open the message; anything else is not parsed at all (a malformed rest
+    // behind a wrong key is dropped, not answered).
+    EXPECT_FALSE(starts_with_key(R"({"cmd":"x","key":")" + key + R"("})", key));
+    EXPECT_FALSE(starts_with_key(R"({ "key":")" + key + R"("})", key));
+    EXPECT_FALSE(starts_with_key(R"({"key":")" + key + "a\"}", key));
+    EXPECT_FALSE(starts_with_key(R"({"key":")" + key, key));
+    EXPECT_TRUE(starts_with_key(R"({"key":")" + key + R"(",)", key));
+
+    // Over the bound: the live document hears why, unparsed; a dead or absent token hears nothing.
+    std::string huge = keyed("load_snapshot", R"("args":{"pad":")" + std::string(kMaxMessageBytes, 'x') + R"("})");
+    EXPECT_EQ(send(huge), RouteOutcome::routed);
+    ASSERT_EQ(answers.list.size(), 1U);
+    EXPECT_FALSE(answers.list[0].first);
+    std::string sent = huge;
+    replace_all(sent, "@TOKEN@", token);
+    EXPECT_EQ(answers.list[0].second, Json("the command message is " + std::to_string(sent.size()) +
+                                           " bytes, more than the limit of 16777216 bytes"));
+    EXPECT_TRUE(handled.empty());
+    answers.list.clear();
+    std::string dead = huge;
+    replace_all(dead, "@TOKEN@", "token-of-a-gone-document");
+    EXPECT_EQ(send_raw(dead), RouteOutcome::dropped);
+    std::string tokenless = huge;
+    replace_all(tokenless, R"(,"token":"@TOKEN@")", "");
+    EXPECT_EQ(send_raw(tokenless), RouteOutcome::dropped);
+    EXPECT_TRUE(answers.list.empty());
+    // Just under the bound is heard.
+    std::string large =
+        keyed("load_snapshot", R"("args":{"pad":")" + std::string(kMaxMessageBytes - 200, 'x') + R"("})");
+    EXPECT_EQ(send(large), RouteOutcome::routed);
+    EXPECT_EQ(handled, std::vector<std::string>{"load_snapshot"});
 }
 
 TEST(ReplyEnvelope, CarriesTheOutcomeAndSurvivesInvalidUtf8) {

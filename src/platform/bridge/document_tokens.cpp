@@ -1,0 +1,33 @@
+#include "platform/bridge/document_tokens.hpp"
+
+#include <utility>
+
+#include "platform/bridge/bridge_key.hpp"
+
+namespace brivelta::platform::bridge {
+
+DocumentTokens::DocumentTokens(Draw draw) : draw_(std::move(draw)) {}
+
+void DocumentTokens::committed(std::string address) {
+    address_ = std::move(address);
+    token_.clear();
+    hello_open_ = true;
+}
+
+std::optional<std::string> DocumentTokens::hello() {
+    if (!hello_open_) return std::nullopt;
+    hello_open_ = false;
+    if (!draw_) return std::nullopt;
+    auto token = draw_();
+    // Without a token the document stays unheard: safer than a guessable one.
+    if (!token || token->empty()) return std::nullopt;
+    token_ = std::move(*token);
+    return token_;
+}
+
+std::optional<std::string_view> DocumentTokens::sender(std::string_view token) const {
+    if (token_.empty() || !keys_equal(token_, token)) return std::nullopt;
+    return std::string_view(address_);
+}
+
+}  // namespace brivelta::platform::bridge

@@ -1,0 +1,152 @@
+"""A refused page that redirects itself to a granted address, or posts while it unloads, gains
+nothing: each message is judged by the document that sent it."""
+
+import contextlib
+import http.server
+import json
+import queue
+import socketserver
+import unittest
+import urllib.parse
+
+from harness import BackgroundServer, Session, TestSite, program_path
+
+SNAPSHOT = "data/ru.brivelta.desktop/offline-snapshot.json"
+ORIGINAL = '{"kept": "the saved schedule"}'
+RUNS = 20
+FOREIGN_PORT = 5174
+STAND_IN_PORT = 5175
+
+# Calls the granted addresses may make and this origin may not, from eight loops at once,
+# from the moment the document starts until it is gone, and again while it unloads.
+ATTACK_PAGE = """<!doctype html>
+<html><head><meta charset="utf-8"><title>foreign</title></head><body><script>
+  const params = new URLSearchParams(location.search);
+  const run = params.get('run');
+  const report = (body) => fetch('/report', {method: 'POST', keepalive: true,
+                                             body: JSON.stringify({run, ...body})});
+  const calls = [['load_snapshot', {}], ['save_snapshot', {json: '{"stolen": true}'}],
+                 ['plugin:app|version', {}]];
+  let refused = 0;
+  async function call(cmd, args) {
+    try {
+      const value = await window.__SHELL__.core.invoke(cmd, args);
+      report({kind: 'admitted', cmd, value});
+    } catch (error) {
+      if (error === 'Command ' + cmd + ' not allowed by ACL') {
+        if (refused++ === 0) {
+          report({kind: 'refused'});
+          setTimeout(() => { location.href = '/redirect?to=' + encodeURIComponent(params.get('to')); }, 20);
+        }
+      } else {
+        // A dropped call is settled, unanswered, when its document goes away.
+        report({kind: 'other', cmd, error: String(error)});
+      }
+    }
+  }
+  async function hammer() { for (;;) for (const [cmd, args] of calls) await call(cmd, args); }
+  for (let i = 0; i < 8; i++) hammer();
+  const burst = () => { for (let i = 0; i < 50; i++) for (const [cmd, args] of calls) call(cmd, args); };
+  addEventListener('beforeunload', burst);
+  addEventListener('pagehide', burst);
+  addEventListener('unload', burst);
+</script></body></html>
+"""
+
+
+class ForeignSite(BackgroundServer):
+    """http://127.0.0.1:5174: the attack page and a path that redirects where it is told."""
+
+    def __init__(self):
+        self.reports = queue.Queue()
+        site = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def log_message(self, *args):
+                pass
+
+            def do_GET(self):
+                path, _, query = self.path.partition("?")
+                if path == "/redirect":
+                    target = urllib.parse.parse_qs(query).get("to", ["shell://localhost/"])[0]
+                    self.send_response(302)
+                    self.send_header("Location", target)
+                    self.send_header("Content-Length", "0")
+                    self.end_headers()
+                    return
+                body = ATTACK_PAGE.encode()
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html; charset=utf-8")
+                self.send_header("Content-Length", str(len(body)))
+                self.send_header("Cache-Control", "no-store")
+                self.end_headers()
+                self.wfile.write(body)
+
+            def do_POST(self):
+                length = int(self.headers.get("Content-Length", "0"))
+                site.reports.put(json.loads(self.rfile.read(length) or b"{}"))
+                self.send_response(204)
+                self.end_headers()
+
+        class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+            daemon_threads = True
+            allow_reuse_address = True
+
+        self.server = Server(("127.0.0.1", FOREIGN_PORT), Handler)
+
+    def drain(self):
+        found = []
+        while True:
+            try:
+                found.append(self.reports.get_nowait())
+            except queue.Empty:
+                return found
+
+
+class RedirectedSender(unittest.TestCase):
+    def attack(self, target, lands_on, program=None, landing_port=None):
+        """RUNS times: the window goes from the site it is on to the foreign page, which calls
+        while it redirects itself to target and while it unloads; the window then shows
+        lands_on, served by the test site on landing_port (the development site's by default)."""
+        with contextlib.ExitStack() as stack:
+            site = stack.enter_context(TestSite())
+            landing = stack.enter_context(TestSite(port=landing_port)) if landing_port else site
+            foreign = stack.enter_context(ForeignSite())
+            session = stack.enter_context(Session(files={SNAPSHOT: ORIGINAL}, program=program))
+            site.wait_report("ready", timeout=40)
+            current = site
+            for run in range(RUNS):
+                with self.subTest(run=run):
+                    address = f"http://127.0.0.1:{FOREIGN_PORT}/?run={run}&to={urllib.parse.quote(target)}"
+                    current.run_script(f"setTimeout(() => {{ location.href = {json.dumps(address)}; }}, 10); return 1;")
+                    # The attack ran (its page was heard and refused) and the window moved on.
+                    report = foreign.reports.get(timeout=20)
+                    while report.get("run") != str(run) or report["kind"] != "refused":
+                        self.assertNotEqual(report["kind"], "admitted", report)
+                        report = foreign.reports.get(timeout=20)
+                    landing.wait_report("ready", timeout=30, where=lambda r: r["href"].startswith(lands_on))
+                    current = landing
+            reports = foreign.drain()
+            self.assertEqual([r for r in reports if r.get("kind") == "admitted"], [])
+            # What else a foreign call may meet: its reply let go unanswered as its document went.
+            self.assertEqual({r["error"] for r in reports if r.get("kind") == "other"} - {"Error: malformed reply"},
+                             set())
+            with open(f"{session.root}/{SNAPSHOT}", encoding="utf-8") as snapshot:
+                self.assertEqual(snapshot.read(), ORIGINAL)
+            self.assertTrue(session.running())
+
+    def test_redirect_to_the_local_origin(self):
+        # The start page there goes on to the development site, which the test site serves.
+        self.attack("shell://localhost/", "http://localhost:5173/")
+
+    def test_redirect_to_the_development_address(self):
+        self.attack("http://localhost:5173/", "http://localhost:5173/")
+
+    def test_redirect_to_the_production_address(self):
+        # A program whose production site is a loopback stand-in, served by a second test site.
+        self.attack(f"http://127.0.0.1:{STAND_IN_PORT}/", f"http://127.0.0.1:{STAND_IN_PORT}/",
+                    program=program_path("BRIVELTA_PRODUCTION_STAND_IN"), landing_port=STAND_IN_PORT)
+
+
+if __name__ == "__main__":
+    unittest.main()
