@@ -4,6 +4,7 @@ nothing: each message is judged by the document that sent it."""
 import contextlib
 import http.server
 import json
+import os
 import queue
 import socketserver
 import unittest
@@ -13,7 +14,7 @@ from harness import BackgroundServer, Session, TestSite, program_path
 
 SNAPSHOT = "data/ru.brivelta.desktop/offline-snapshot.json"
 ORIGINAL = '{"kept": "the saved schedule"}'
-RUNS = 20
+RUNS = int(os.environ.get("RUNS", "20"))
 FOREIGN_PORT = 5174
 STAND_IN_PORT = 5175
 
@@ -44,11 +45,14 @@ ATTACK_PAGE = """<!doctype html>
       }
     }
   }
-  async function hammer() { for (;;) for (const [cmd, args] of calls) await call(cmd, args); }
+  // Each round yields to a timer: once the document is gone its timers stop, and the loop
+  // with them (a loop of promises alone would spin on in the dead document).
+  const tick = () => new Promise((resolve) => setTimeout(resolve, 0));
+  async function hammer() { for (;;) { for (const [cmd, args] of calls) await call(cmd, args); await tick(); } }
   for (let i = 0; i < 8; i++) hammer();
   const burst = () => { for (let i = 0; i < 50; i++) for (const [cmd, args] of calls) call(cmd, args); };
   addEventListener('beforeunload', burst);
-  addEventListener('pagehide', burst);
+  addEventListener('pagehide', () => { report({kind: 'count', refused}); burst(); });
   addEventListener('unload', burst);
 </script></body></html>
 """
@@ -59,6 +63,7 @@ class ForeignSite(BackgroundServer):
 
     def __init__(self):
         self.reports = queue.Queue()
+        self.seen = []
         site = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
@@ -106,38 +111,63 @@ class ForeignSite(BackgroundServer):
 class RedirectedSender(unittest.TestCase):
     def attack(self, target, lands_on, program=None, landing_port=None):
         """RUNS times: the window goes from the site it is on to the foreign page, which calls
-        while it redirects itself to target and while it unloads; the window then shows
-        lands_on, served by the test site on landing_port (the development site's by default)."""
-        with contextlib.ExitStack() as stack:
-            site = stack.enter_context(TestSite())
-            landing = stack.enter_context(TestSite(port=landing_port)) if landing_port else site
-            foreign = stack.enter_context(ForeignSite())
-            session = stack.enter_context(Session(files={SNAPSHOT: ORIGINAL}, program=program))
-            site.wait_report("ready", timeout=40)
-            current = site
-            for run in range(RUNS):
-                with self.subTest(run=run):
-                    address = f"http://127.0.0.1:{FOREIGN_PORT}/?run={run}&to={urllib.parse.quote(target)}"
-                    current.run_script(f"setTimeout(() => {{ location.href = {json.dumps(address)}; }}, 10); return 1;")
-                    # The attack ran (its page was heard and refused) and the window moved on.
-                    report = foreign.reports.get(timeout=20)
-                    while report.get("run") != str(run) or report["kind"] != "refused":
-                        self.assertNotEqual(report["kind"], "admitted", report)
-                        report = foreign.reports.get(timeout=20)
-                    landing.wait_report("ready", timeout=30, where=lambda r: r["href"].startswith(lands_on))
-                    current = landing
-            reports = foreign.drain()
-            self.assertEqual([r for r in reports if r.get("kind") == "admitted"], [])
-            # What else a foreign call may meet: its reply let go unanswered as its document went.
-            self.assertEqual({r["error"] for r in reports if r.get("kind") == "other"} - {"Error: malformed reply"},
-                             set())
-            with open(f"{session.root}/{SNAPSHOT}", encoding="utf-8") as snapshot:
-                self.assertEqual(snapshot.read(), ORIGINAL)
-            self.assertTrue(session.running())
+        while it redirects itself to target and while it unloads. With lands_on the window then
+        shows that address, served by the test site on landing_port (the development site's by
+        default), and the runs follow each other in one program; without, the redirect ends on
+        the engine's error page and every run has a program of its own."""
+        with contextlib.ExitStack() as servers:
+            site = servers.enter_context(TestSite())
+            landing = servers.enter_context(TestSite(port=landing_port)) if landing_port else site
+            foreign = servers.enter_context(ForeignSite())
+            run = 0
+            while run < RUNS:
+                with Session(files={SNAPSHOT: ORIGINAL}, program=program) as session:
+                    site.wait_report("ready", timeout=40)
+                    current = site
+                    while run < RUNS:
+                        with self.subTest(run=run):
+                            self.one_run(current, foreign, run, target)
+                            if lands_on:
+                                landing.wait_report("ready", timeout=30,
+                                                    where=lambda r: r["href"].startswith(lands_on))
+                                current = landing
+                            else:
+                                self.wait_for(foreign, run, "count")
+                        run += 1
+                        if not lands_on:
+                            break
+                    self.check_nothing_gained(foreign, session)
+
+    def one_run(self, current, foreign, run, target):
+        address = f"http://127.0.0.1:{FOREIGN_PORT}/?run={run}&to={urllib.parse.quote(target)}"
+        current.run_script(f"setTimeout(() => {{ location.href = {json.dumps(address)}; }}, 200); return 1;")
+        # The attack ran: its page was heard and refused, then it redirected itself.
+        self.wait_for(foreign, run, "refused")
+
+    def wait_for(self, foreign, run, kind):
+        report = foreign.reports.get(timeout=20)
+        while report.get("run") != str(run) or report["kind"] != kind:
+            foreign.seen.append(report)
+            report = foreign.reports.get(timeout=20)
+        foreign.seen.append(report)
+
+    def check_nothing_gained(self, foreign, session):
+        reports = foreign.seen + foreign.drain()
+        foreign.seen = []
+        self.assertEqual([r for r in reports if r.get("kind") == "admitted"], [])
+        # What else a foreign call may meet: its reply let go unanswered as its document went.
+        self.assertEqual({r["error"] for r in reports if r.get("kind") == "other"} - {"Error: malformed reply"}, set())
+        # The calls went on while the window left the page: many refused ones each run.
+        refused = [r["refused"] for r in reports if r.get("kind") == "count"]
+        print(f"refused calls over {len(refused)} runs: {sum(refused)}", flush=True)
+        self.assertGreater(sum(refused), 10 * len(refused))
+        with open(f"{session.root}/{SNAPSHOT}", encoding="utf-8") as snapshot:
+            self.assertEqual(snapshot.read(), ORIGINAL)
+        self.assertTrue(session.running())
 
     def test_redirect_to_the_local_origin(self):
-        # The start page there goes on to the development site, which the test site serves.
-        self.attack("shell://localhost/", "http://localhost:5173/")
+        # The engine follows no redirect out of http(s): the window ends on its error page.
+        self.attack("shell://localhost/", None)
 
     def test_redirect_to_the_development_address(self):
         self.attack("http://localhost:5173/", "http://localhost:5173/")
