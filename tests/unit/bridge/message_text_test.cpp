@@ -28,7 +28,8 @@ int library_depth(const std::string& text) {
 }
 
 std::string nested(int levels, const std::string& inside) {
-    return std::string(static_cast<std::size_t>(levels), '[') + inside + std::string(static_cast<std::size_t>(levels), ']');
+    return std::string(static_cast<std::size_t>(levels), '[') + inside +
+           std::string(static_cast<std::size_t>(levels), ']');
 }
 
 TEST(JsonNestingDepth, CountsAsTheLibrarysParseCallbackDoes) {
@@ -56,8 +57,15 @@ TEST(JsonNestingDepth, CountsAsTheLibrarysParseCallbackDoes) {
 
 TEST(ReplyEnvelope, IsTheBytesTheLibraryWritesForTheSameObject) {
     const std::vector<Json> values{
-        "0.1.0", nullptr, 7, 1.5, true, Json::array({1, "a", nullptr}), Json{{"b", 1}, {"a", Json::object()}},
-        std::string("caf\xc3\xa9 \"q\" \\ \n", 12), std::string("\xff\xfe ok", 5),
+        "0.1.0",
+        nullptr,
+        7,
+        1.5,
+        true,
+        Json::array({1, "a", nullptr}),
+        Json{{"b", 1}, {"a", Json::object()}},
+        std::string("caf\xc3\xa9 \"q\" \\ \n", 12),
+        std::string("\xff\xfe ok", 5),
     };
     for (const bool resolved : {true, false}) {
         for (const Json& value : values) {

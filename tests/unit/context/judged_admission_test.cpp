@@ -44,14 +44,22 @@ TEST(JudgedAdmission, DecidesAsJudgingTheAddressOnEveryCall) {
     ASSERT_TRUE(table.has_value()) << table.error().text;
     const GrantTable denied;
     constexpr std::string_view pages[] = {
-        "shell://localhost/",         "shell://LOCALHOST/index.html", "shell://localhost:8080/",
-        "http://shell.localhost/",    "https://admin.brivelta.ru/x",  "https://admin.brivelta.ru.evil.test/",
-        "http://localhost:5173/",     "http://127.0.0.1:5173/",       "file:///index.html",
-        "about:blank",                "",                             "  https://admin.brivelta.ru/\t",
+        "shell://localhost/",
+        "shell://LOCALHOST/index.html",
+        "shell://localhost:8080/",
+        "http://shell.localhost/",
+        "https://admin.brivelta.ru/x",
+        "https://admin.brivelta.ru.evil.test/",
+        "http://localhost:5173/",
+        "http://127.0.0.1:5173/",
+        "file:///index.html",
+        "about:blank",
+        "",
+        "  https://admin.brivelta.ru/\t",
     };
     constexpr std::string_view commands[] = {
-        "plugin:notification|notify", "save_snapshot", "load_snapshot", "plugin:nope|x", kChannelFetchCommand,
-        "plugin:app",
+        "plugin:notification|notify", "save_snapshot", "load_snapshot", "plugin:nope|x",
+        kChannelFetchCommand,         "plugin:app",
     };
     for (std::string_view local_text : {"shell://localhost", "http://shell.localhost"}) {
         const Origin local_origin = *local_origin_of(local_text);
@@ -63,9 +71,9 @@ TEST(JudgedAdmission, DecidesAsJudgingTheAddressOnEveryCall) {
                         SCOPED_TRACE(std::string(local_text) + " | " + std::string(page) + " | " +
                                      std::string(command) + " | " + std::string(window));
                         const AdmissionState state{&*table, &denied, app_acl_defined};
-                        expect_same(admit_command(state, command, CallFacts{window, window, page}, local_origin),
-                                    admit_command(state, command, JudgedCallFacts{window, window, judged_page},
-                                                  local_origin));
+                        expect_same(
+                            admit_command(state, command, CallFacts{window, window, page}, local_origin),
+                            admit_command(state, command, JudgedCallFacts{window, window, judged_page}, local_origin));
                     }
                 }
             }
