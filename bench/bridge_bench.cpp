@@ -62,17 +62,20 @@ void BM_RouteVersionCall(benchmark::State& state, const char* page_url) {
     DocumentTokens documents([]() -> Result<std::string> { return std::string(64, 't'); });
     documents.committed(page_url);
     const std::string token = documents.hello().value_or("");
-    const std::string message = R"({"key":")" + key + R"(","token":")" + token +
-                                R"(","cmd":"plugin:app|version","args":{},"options":null})";
-    const RouteContext route{key,  &documents, "main",
-                             nullptr, &app,     &handler,
+    const std::string message =
+        R"({"key":")" + key + R"(","token":")" + token + R"(","cmd":"plugin:app|version","args":{},"options":null})";
+    const RouteContext route{key,
+                             &documents,
+                             "main",
+                             nullptr,
+                             &app,
+                             &handler,
                              [](std::string_view family) -> Service* { return family == "app" ? &service : nullptr; },
                              &local_origin};
     std::string reply;
     for (auto _ : state) {
-        route_message(message, route, [&reply](bool resolved, const Json& value) {
-            reply = reply_envelope(resolved, value);
-        });
+        route_message(message, route,
+                      [&reply](bool resolved, const Json& value) { reply = reply_envelope(resolved, value); });
         benchmark::DoNotOptimize(reply);
     }
     if (reply != R"({"ok":true,"value":"0.1.0"})") state.SkipWithError("unexpected reply");
