@@ -11,6 +11,8 @@ the order swapped from pair to pair, each under a display, session bus and folde
 - bridge round trip: sequential "plugin:app|version" calls from a page on the development
   address; the gaps between consecutive replies, stamped natively by bench/floor/reply_clock.cpp
   preloaded into both processes (the page's own clock has 1 ms steps);
+- CPU per call in the UI process and in the web process over the same calls (user + system
+  time from /proc, all threads): less disturbed by other load on the machine than the gaps;
 - start-up: from spawning the process to the start page's first probe reaching the
   development port.
 
@@ -44,7 +46,8 @@ LOOP = """
 
 def start_page(build):
     """The start page the program embeds (the build's generated copy when there is one)."""
-    for candidate in (os.path.join(build, "ui", "index.html"), os.path.join(ROOT, "ui", "index.html")):
+    for candidate in (os.path.join(build, "ui", "with-development-address", "index.html"),
+                      os.path.join(build, "ui", "index.html"), os.path.join(ROOT, "ui", "index.html")):
         if os.path.exists(candidate):
             return candidate
     raise SystemExit("no start page found")
@@ -59,13 +62,58 @@ class Subject:
         return Session(extra_env={**self.env, **(extra or {})})
 
 
+TICKS = os.sysconf("SC_CLK_TCK")
+WEB_PROCESS = "WebKitWebProces"  # the kernel keeps 15 characters of a name
+
+
+def descendants(root):
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        children.setdefault(int(fields[1]), []).append(int(entry))
+    found, todo = [], [root]
+    while todo:
+        pid = todo.pop()
+        found.append(pid)
+        todo += children.get(pid, [])
+    return found
+
+
+def cpu_seconds(session, program):
+    """User + system seconds so far of the session's UI process and of its web processes."""
+    ui_name = os.path.basename(program)[:15]
+    spent = {"ui": 0.0, "web": 0.0}
+    for pid in descendants(session.process.pid):
+        try:
+            with open(f"/proc/{pid}/stat") as stat:
+                text = stat.read()
+        except OSError:
+            continue
+        name = text[text.index("(") + 1:text.rindex(")")]
+        fields = text.rsplit(")", 1)[1].split()
+        seconds = (int(fields[11]) + int(fields[12])) / TICKS
+        if name == ui_name:
+            spent["ui"] += seconds
+        elif name == WEB_PROCESS:
+            spent["web"] += seconds
+    return spent
+
+
 def round_trip(subject, clock, calls):
     with tempfile.TemporaryDirectory() as scratch:
         out = os.path.join(scratch, "stamps")
         env = {"LD_PRELOAD": clock, "REPLY_CLOCK_OUT": out, "REPLY_CLOCK_COUNT": str(calls)}
-        with TestSite() as site, subject.session(env):
+        with TestSite() as site, subject.session(env) as session:
             site.wait_report("ready", timeout=60)
+            before = cpu_seconds(session, subject.program)
             outcome = site.run_script(LOOP % (calls + 1), timeout=600)
+            after = cpu_seconds(session, subject.program)
             assert outcome.get("ok"), outcome
             harness.wait_for(lambda: os.path.exists(out) and os.path.getsize(out) > 0, 30,
                              what="the reply clock's stamps")
@@ -75,7 +123,9 @@ def round_trip(subject, clock, calls):
     gaps = sorted((b - a) / 1e6 for a, b in zip(at, at[1:]))
     assert len(gaps) == calls, f"{subject.name}: {len(gaps)} gaps for {calls} calls"
     return {"median": statistics.median(gaps), "p99": gaps[int(len(gaps) * 0.99)],
-            "mean": statistics.fmean(gaps)}
+            "mean": statistics.fmean(gaps),
+            "ui_cpu": (after["ui"] - before["ui"]) / (calls + 1) * 1e6,
+            "web_cpu": (after["web"] - before["web"]) / (calls + 1) * 1e6}
 
 
 def spawn_to_first_probe(subject):
@@ -103,23 +153,27 @@ def main():
     subjects = [Subject("program", program, {}),
                 Subject("floor", floor, {"FLOOR_PAGE": start_page(args.build)})]
 
-    results = {s.name: {"median": [], "p99": [], "mean": [], "startup": []} for s in subjects}
+    figures = ("median", "p99", "mean", "ui_cpu", "web_cpu")
+    results = {s.name: {key: [] for key in figures + ("startup",)} for s in subjects}
     print(f"{os.cpu_count()} cores, {args.pairs} pairs, {args.calls} calls per round trip run")
     for pair in range(args.pairs):
         order = subjects if pair % 2 == 0 else list(reversed(subjects))
         for subject in order:
             trip = round_trip(subject, clock, args.calls)
             startup = spawn_to_first_probe(subject)
-            for key in ("median", "p99", "mean"):
+            for key in figures:
                 results[subject.name][key].append(trip[key])
             results[subject.name]["startup"].append(startup)
             print(f"  pair {pair + 1} {subject.name:7s}: round trip median {trip['median']:.3f} ms, "
-                  f"p99 {trip['p99']:.3f} ms, mean {trip['mean']:.3f} ms; start-up {startup:.0f} ms",
+                  f"p99 {trip['p99']:.3f} ms, mean {trip['mean']:.3f} ms, CPU per call UI {trip['ui_cpu']:.0f} µs "
+                  f"web {trip['web_cpu']:.0f} µs; start-up {startup:.0f} ms",
                   flush=True)
 
     print()
     for key, label, unit in (("median", "round trip median", "ms"), ("p99", "round trip p99", "ms"),
                              ("mean", "round trip mean", "ms"),
+                             ("ui_cpu", "UI process CPU per call", "µs"),
+                             ("web_cpu", "web process CPU per call", "µs"),
                              ("startup", "spawn to first probe", "ms")):
         mine, bare = results["program"][key], results["floor"][key]
         ratio = statistics.median(m / b for m, b in zip(mine, bare))

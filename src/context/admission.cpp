@@ -6,15 +6,17 @@ namespace brivelta::context {
 namespace {
 
 // A page is local only when its address has exactly the local origin's scheme, host and port;
-// every other page is remote and keeps its own origin (or none) for the pattern tests.
+// every other page is remote and keeps its own origin (or none) for the pattern tests. The
+// local scheme's tuple origin is only ever local: for the URL standard it is opaque.
 struct PageOrigin {
     bool local = false;
-    std::optional<Origin> remote;
+    const Origin* remote = nullptr;
 };
 
-PageOrigin page_origin_of(std::string_view page_url, const Origin& local_origin) {
-    if (auto origin = local_origin_of(page_url); origin && *origin == local_origin) return {true, std::nullopt};
-    return {false, origin_of(page_url)};
+PageOrigin page_origin_of(const PageAddress& page, const Origin& local_origin) {
+    if (!page.origin) return {};
+    if (*page.origin == local_origin) return {true, nullptr};
+    return {false, page.origin->scheme == kShellScheme ? nullptr : &*page.origin};
 }
 
 bool origin_matches(const GrantOrigin& grant, const PageOrigin& page) {
@@ -34,7 +36,7 @@ bool labels_match(const CommandGrant& grant, const CallFacts& call) {
 
 const std::vector<CommandGrant>* entry_of(const GrantTable* table, std::string_view command) {
     if (table == nullptr) return nullptr;
-    auto found = table->find(std::string(command));
+    auto found = table->find(command);
     return found == table->end() ? nullptr : &found->second;
 }
 
@@ -55,20 +57,7 @@ std::optional<std::vector<CommandGrant>> resolve(const AdmissionState& state, st
     return kept;
 }
 
-}  // namespace
-
-AdmissionState AdmissionState::of(const AppContext& context) {
-    return {&context.grant_table, &context.denied_table, context.app_acl_defined};
-}
-
-std::optional<std::vector<CommandGrant>> resolve_grants(const AdmissionState& state, std::string_view command,
-                                                        const CallFacts& call, const Origin& local_origin) {
-    return resolve(state, command, call, page_origin_of(call.page_url, local_origin));
-}
-
-Admission admit_command(const AdmissionState& state, std::string_view command, const CallFacts& call,
-                        const Origin& local_origin) {
-    const PageOrigin page = page_origin_of(call.page_url, local_origin);
+Admission admit(const AdmissionState& state, std::string_view command, const CallFacts& call, const PageOrigin& page) {
     Admitted admitted;
     constexpr std::string_view kBuiltInPrefix = "plugin:";
     if (command.starts_with(kBuiltInPrefix)) {
@@ -91,6 +80,32 @@ Admission admit_command(const AdmissionState& state, std::string_view command, c
     if (admitted.kind == CommandKind::application && page.local && !state.app_acl_defined) return admitted;
     if (admitted.grants || command == kChannelFetchCommand) return admitted;
     return Refused{not_allowed_text(command)};
+}
+
+}  // namespace
+
+PageAddress PageAddress::of(std::string_view page_url) { return {local_origin_of(page_url)}; }
+
+AdmissionState AdmissionState::of(const AppContext& context) {
+    return {&context.grant_table, &context.denied_table, context.app_acl_defined};
+}
+
+std::optional<std::vector<CommandGrant>> resolve_grants(const AdmissionState& state, std::string_view command,
+                                                        const CallFacts& call, const Origin& local_origin) {
+    const PageAddress page = PageAddress::of(call.page_url);
+    return resolve(state, command, call, page_origin_of(page, local_origin));
+}
+
+Admission admit_command(const AdmissionState& state, std::string_view command, const CallFacts& call,
+                        const Origin& local_origin) {
+    const PageAddress page = PageAddress::of(call.page_url);
+    return admit(state, command, call, page_origin_of(page, local_origin));
+}
+
+Admission admit_command(const AdmissionState& state, std::string_view command, const JudgedCallFacts& call,
+                        const Origin& local_origin) {
+    const CallFacts labels{call.window_label, call.webview_label, {}};
+    return admit(state, command, labels, page_origin_of(call.page, local_origin));
 }
 
 std::string not_allowed_text(std::string_view command) {

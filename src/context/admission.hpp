@@ -35,6 +35,22 @@ struct CallFacts {
     std::string_view page_url;  // the page's committed address
 };
 
+// What admission reads of a page's address: its origin, with the local scheme's tuple origin
+// (local_origin_of). A document's committed address is fixed for its life, so the bridge
+// computes this once per document instead of parsing the address on every call.
+struct PageAddress {
+    std::optional<Origin> origin;
+
+    static PageAddress of(std::string_view page_url);
+};
+
+// The same call with its page's address already judged.
+struct JudgedCallFacts {
+    std::string_view window_label;
+    std::string_view webview_label;
+    const PageAddress& page;
+};
+
 // The grants of the command that match the call, in table order, or nothing.
 std::optional<std::vector<CommandGrant>> resolve_grants(const AdmissionState& state, std::string_view command,
                                                         const CallFacts& call, const Origin& local_origin);
@@ -55,6 +71,8 @@ struct Refused {
 using Admission = std::variant<Admitted, Refused>;
 
 Admission admit_command(const AdmissionState& state, std::string_view command, const CallFacts& call,
+                        const Origin& local_origin);
+Admission admit_command(const AdmissionState& state, std::string_view command, const JudgedCallFacts& call,
                         const Origin& local_origin);
 
 // "Command X not allowed by ACL", "Command X not found", "plugin X not found".

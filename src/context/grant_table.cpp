@@ -22,19 +22,11 @@ Result<std::vector<CatalogCommand>> granted_commands(const PermissionCatalogs& c
     return commands;
 }
 
-Result<CommandGrant> make_grant(GrantOrigin origin) {
-    auto window = main_window_pattern();
-    if (!window) return std::unexpected(window.error());
+CommandGrant make_grant(GrantOrigin origin, const LabelPattern& window) {
     CommandGrant grant;
     grant.origin = std::move(origin);
-    grant.window_patterns.push_back(std::move(*window));
+    grant.window_patterns.push_back(window);
     return grant;
-}
-
-Result<CommandGrant> make_remote_grant(std::string_view origin_text) {
-    auto pattern = OriginPattern::compile(origin_text);
-    if (!pattern) return std::unexpected(pattern.error());
-    return make_grant(GrantOrigin::matching(std::move(*pattern)));
 }
 
 }  // namespace
@@ -57,22 +49,26 @@ Result<GrantTable> build_grant_table(const PermissionCatalogs& catalogs, const G
     }
     for (std::string_view command : kGrantedApplicationCommands) keys.emplace(command);
 
+    // Each pattern is compiled once; every grant holds a copy (compiled origins are shared).
+    auto window = main_window_pattern();
+    if (!window) return std::unexpected(window.error());
+    auto production = OriginPattern::compile(origins.production);
+    if (!production) return std::unexpected(production.error());
+    std::optional<OriginPattern> development;
+    if (origins.development) {
+        auto compiled = OriginPattern::compile(*origins.development);
+        if (!compiled) return std::unexpected(compiled.error());
+        development = std::move(*compiled);
+    }
+
     GrantTable table;
     for (const std::string& key : keys) {
-        auto local = make_grant(GrantOrigin::local());
-        if (!local) return std::unexpected(local.error());
-        auto production = make_remote_grant(origins.production);
-        if (!production) return std::unexpected(production.error());
         std::vector<CommandGrant> grants;
         grants.reserve(3);
-        grants.push_back(std::move(*local));
-        grants.push_back(std::move(*production));
-        if (origins.development) {
-            auto development = make_remote_grant(*origins.development);
-            if (!development) return std::unexpected(development.error());
-            grants.push_back(std::move(*development));
-        }
-        table.emplace(key, std::move(grants));
+        grants.push_back(make_grant(GrantOrigin::local(), *window));
+        grants.push_back(make_grant(GrantOrigin::matching(*production), *window));
+        if (development) grants.push_back(make_grant(GrantOrigin::matching(*development), *window));
+        table.emplace_hint(table.end(), key, std::move(grants));
     }
     return table;
 }

@@ -4,6 +4,7 @@
 // permission catalogues (the groups the program grants), so the two cannot disagree.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -35,8 +36,9 @@ struct CommandGrant {
     std::optional<std::uint64_t> scope_id;
 };
 
-// Keys compare as byte strings; every list is non-empty, in the order it was built.
-using GrantTable = std::map<std::string, std::vector<CommandGrant>>;
+// Keys compare as byte strings; every list is non-empty, in the order it was built. The
+// comparator is transparent so that a command is looked up without copying its name.
+using GrantTable = std::map<std::string, std::vector<CommandGrant>, std::less<>>;
 
 // Scope tables: nothing grants a scope in this program, so they stay empty.
 struct ScopeEntry {

@@ -25,16 +25,29 @@
   const from = Array.from;
   const U8 = Uint8Array;
 
-  function encodeArguments(args) {
+  const rejected = Promise.reject;
+  const slice = String.prototype.slice;
+  // Argument lists reused by every call; only this script ever sees them.
+  const AFTER_BRACE = [1];
+
+  // What stringify leaves out of an object but writes as null on its own: kept as null, so
+  // that the one serialisation of the call below gives what three separate ones gave.
+  const orNull = (value) =>
+    (value === undefined || typeof value === 'function' || typeof value === 'symbol' ? null : value);
+
+  // The call's members after the key and token, as one JSON text without its opening brace:
+  // one serialisation per call. The holder has no prototype, so no page-made toJSON sees it.
+  function encodeCall(cmd, args, options) {
+    const call = { __proto__: null, cmd: String(cmd) };
+    let bytes = null;
     if (args !== null && typeof args === 'object') {
       const tag = apply(toString, args, []);
-      if (tag === '[object ArrayBuffer]') return '"bytes":' + stringify(from(new U8(args)));
-      if (isView(args)) {
-        return '"bytes":' + stringify(from(new U8(args.buffer, args.byteOffset, args.byteLength)));
-      }
+      if (tag === '[object ArrayBuffer]') bytes = new U8(args);
+      else if (isView(args)) bytes = new U8(args.buffer, args.byteOffset, args.byteLength);
     }
-    const text = stringify(args === undefined ? {} : args);
-    return '"args":' + (text === undefined ? 'null' : text);
+    if (bytes !== null) call.bytes = from(bytes); else call.args = orNull(args);
+    call.options = orNull(options);
+    return apply(slice, stringify(call), AFTER_BRACE);
   }
 
   // This document's token once the hello is answered; the sends that wait for it until then.
@@ -53,32 +66,31 @@
     () => {},
   ]);
 
-  function invoke(cmd, args = {}, options) {
-    return new NativePromise((resolve, reject) => {
-      let body;
-      try {
-        const optionsText = options === undefined ? 'null' : stringify(options);
-        body = '"cmd":' + stringify(String(cmd)) + ',' +
-          encodeArguments(args) + ',"options":' + (optionsText === undefined ? 'null' : optionsText) + '}';
-      } catch (error) {
-        reject(error);
-        return;
-      }
-      const send = () => send_now(body, resolve, reject);
-      if (token === null) apply(push, waiting, [send]); else send();
-    });
+  // Shared by every call: the promise of the reply settles the call's promise, with no
+  // closures made per call.
+  function settle(reply) {
+    let answer;
+    try { answer = parse(reply); } catch (error) { throw new NativeError('malformed reply'); }
+    if (answer.ok) return answer.value;
+    throw answer.error;
+  }
+  function fail(error) {
+    throw error && error.message !== undefined ? error.message : error;
+  }
+  const SETTLE = [settle, fail];
+  function send(body) {
+    return apply(then, post('{"key":"' + KEY + '","token":"' + token + '",' + body), SETTLE);
   }
 
-  function send_now(body, resolve, reject) {
-    const message = '{"key":"' + KEY + '","token":"' + token + '",' + body;
-    apply(then, post(message), [
-      (reply) => {
-        let answer;
-        try { answer = parse(reply); } catch (error) { reject(new NativeError('malformed reply')); return; }
-        if (answer.ok) resolve(answer.value); else reject(answer.error);
-      },
-      (error) => reject(error && error.message !== undefined ? error.message : error),
-    ]);
+  function invoke(cmd, args = {}, options) {
+    let body;
+    try {
+      body = encodeCall(cmd, args, options);
+    } catch (error) {
+      return apply(rejected, NativePromise, [error]);
+    }
+    if (token !== null) return send(body);
+    return new NativePromise((resolve) => { apply(push, waiting, [() => resolve(send(body))]); });
   }
 
   Object.defineProperty(window, '__SHELL_IPC__', {

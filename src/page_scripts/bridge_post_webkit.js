@@ -5,7 +5,6 @@
   const handlers = window.webkit && window.webkit.messageHandlers;
   const channel = handlers && handlers['@HANDLER@'];
   if (!channel) return null;
-  const send = channel.postMessage;
-  const apply = Reflect.apply;
-  return (message) => apply(send, channel, [message]);
+  // Bound once, so a call makes no argument list and no closure.
+  return Reflect.apply(Function.prototype.bind, channel.postMessage, [channel]);
 })()

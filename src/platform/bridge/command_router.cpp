@@ -1,6 +1,5 @@
 #include "platform/bridge/command_router.hpp"
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -9,6 +8,7 @@
 #include "context/admission.hpp"
 #include "context/app_context.hpp"
 #include "platform/bridge/bridge_key.hpp"
+#include "platform/bridge/json_nesting.hpp"
 #include "platform/bridge/settling_responder.hpp"
 
 namespace brivelta::platform::bridge {
@@ -20,11 +20,11 @@ struct DecodedCall {
 };
 
 // Only the key decides whether a message is heard at all; a keyed message that is malformed
-// is answered with an error.
-Result<DecodedCall> decode(const Json& message) {
+// is answered with an error. The parsed message is this call's own, so its parts are moved out.
+Result<DecodedCall> decode(Json& message) {
     const auto command = message.find("cmd");
     if (command == message.end() || !command->is_string()) return fail("invalid command message: no command name");
-    DecodedCall call{command->get<std::string>(), Json::object()};
+    DecodedCall call{std::move(command->get_ref<std::string&>()), Json::object()};
     if (const auto bytes = message.find("bytes"); bytes != message.end()) {
         if (!bytes->is_array()) return fail("invalid command message: bytes must be an array");
         std::vector<std::uint8_t> raw;
@@ -37,19 +37,19 @@ Result<DecodedCall> decode(const Json& message) {
         }
         call.arguments = std::move(raw);
     } else if (const auto args = message.find("args"); args != message.end()) {
-        call.arguments = *args;
+        call.arguments = std::move(*args);
     }
     return call;
 }
 
-Json as_json(const std::variant<Json, std::vector<std::uint8_t>>& arguments) {
-    if (const auto* json = std::get_if<Json>(&arguments)) return *json;
+Json as_json(std::variant<Json, std::vector<std::uint8_t>>&& arguments) {
+    if (auto* json = std::get_if<Json>(&arguments)) return std::move(*json);
     return Json(std::get<std::vector<std::uint8_t>>(arguments));
 }
 
-context::Admission admit(const RouteContext& context, std::string_view sender, std::string_view command) {
+context::Admission admit(const RouteContext& context, const context::PageAddress& sender, std::string_view command) {
     const std::string webview_label = context.webview ? context.webview->label() : std::string();
-    const context::CallFacts facts{context.window_label, webview_label, sender};
+    const context::JudgedCallFacts facts{context.window_label, webview_label, sender};
     return context::admit_command(context::AdmissionState::of(context.app->context()), command, facts,
                                   *context.local_origin);
 }
@@ -61,14 +61,13 @@ void to_handler(const RouteContext& context, const context::Admitted& admitted, 
     if (!known) invocation.responder.reject(Json(context::command_not_found_text(call.command)));
 }
 
-void to_service(const RouteContext& context, const context::Admitted& admitted, const DecodedCall& call,
-                Responder responder) {
+void to_service(const RouteContext& context, const context::Admitted& admitted, DecodedCall call, Responder responder) {
     Service* service = context.service ? context.service(admitted.family) : nullptr;
     if (!service) {
         responder.reject(Json(context::plugin_not_found_text(admitted.family)));
         return;
     }
-    ServiceCall service_call{admitted.name, as_json(call.arguments), context.webview, context.app,
+    ServiceCall service_call{admitted.name, as_json(std::move(call.arguments)), context.webview, context.app,
                              std::move(responder)};
     if (!service->handle(service_call)) {
         service_call.responder.reject(Json(context::command_not_found_text(admitted.name)));
@@ -113,14 +112,7 @@ RouteOutcome route_message(std::string_view text, const RouteContext& context, R
     // compares values recursively: arguments nested as deep as a page's JSON.stringify allows
     // would exhaust the stack. No call needs more than a few levels.
     constexpr int max_nesting = 512;
-    int deepest = 0;
-    Json message = Json::parse(
-        text,
-        [&deepest](int depth, Json::parse_event_t, Json&) {
-            deepest = std::max(deepest, depth);
-            return true;
-        },
-        false);
+    Json message = Json::parse(text, nullptr, false);
     if (message.is_discarded() || !message.is_object()) return RouteOutcome::dropped;
     const auto key = message.find("key");
     if (key == message.end() || !key->is_string() || !keys_equal(context.key, key->get_ref<const std::string&>())) {
@@ -134,10 +126,10 @@ RouteOutcome route_message(std::string_view text, const RouteContext& context, R
     }
     const auto token = message.find("token");
     if (token == message.end() || !token->is_string()) return RouteOutcome::dropped;
-    const auto sender = context.documents->sender(token->get_ref<const std::string&>());
+    const context::PageAddress* sender = context.documents->sender_page(token->get_ref<const std::string&>());
     // A document that is gone (or never said hello) is not heard.
     if (!sender) return RouteOutcome::dropped;
-    if (deepest > max_nesting) {
+    if (json_nesting_depth(text) > max_nesting) {
         sink(false, Json("invalid command message: nested more than " + std::to_string(max_nesting) + " levels deep"));
         return RouteOutcome::routed;
     }
@@ -154,7 +146,7 @@ RouteOutcome route_message(std::string_view text, const RouteContext& context, R
     }
     const auto& admitted = std::get<context::Admitted>(admission);
     if (admitted.kind == context::CommandKind::built_in) {
-        to_service(context, admitted, *call, std::move(responder));
+        to_service(context, admitted, std::move(*call), std::move(responder));
     } else {
         to_handler(context, admitted, std::move(*call), std::move(responder));
     }

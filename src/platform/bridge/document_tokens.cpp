@@ -10,6 +10,7 @@ DocumentTokens::DocumentTokens(Draw draw) : draw_(std::move(draw)) {}
 
 void DocumentTokens::committed(std::string address) {
     address_ = std::move(address);
+    page_ = context::PageAddress::of(address_);
     token_.clear();
     hello_open_ = true;
 }
@@ -28,6 +29,10 @@ std::optional<std::string> DocumentTokens::hello() {
 std::optional<std::string_view> DocumentTokens::sender(std::string_view token) const {
     if (token_.empty() || !keys_equal(token_, token)) return std::nullopt;
     return std::string_view(address_);
+}
+
+const context::PageAddress* DocumentTokens::sender_page(std::string_view token) const {
+    return sender(token) ? &page_ : nullptr;
 }
 
 }  // namespace brivelta::platform::bridge

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "context/admission.hpp"
 #include "platform/result.hpp"
 
 namespace brivelta::platform::bridge {
@@ -31,12 +32,17 @@ public:
     // The committed address bound to token while its document is the live one.
     std::optional<std::string_view> sender(std::string_view token) const;
 
+    // The same document's address as admission reads it, judged once at the commit: the
+    // address cannot change for the document's life, so no call parses it again.
+    const context::PageAddress* sender_page(std::string_view token) const;
+
     // The live token, empty when no document holds one: what listeners are kept under.
     const std::string& live() const { return token_; }
 
 private:
     Draw draw_;
     std::string address_;
+    context::PageAddress page_;
     std::string token_;
     bool hello_open_ = false;
 };
