@@ -65,11 +65,15 @@
         try { entry.deliver(message); }
         catch (error) { setTimeout(() => { throw error; }); }
       },
-      // For the interface scripts that come after this one: keeps deliver(message) for the
-      // listener that a service registered under `id`; returns the function that drops it.
-      hold,
     }),
     enumerable: false, writable: false, configurable: false,
+  });
+  // hold() is for the interface scripts that come after this one (notification_api.js), never
+  // for the page: a page holding handlers under a service's ids would hear what was meant for
+  // the listeners the shell's scripts registered. It is handed over on a property that the
+  // last interface script takes and deletes, before any page script runs.
+  Object.defineProperty(window, '__SHELL_EVENTS_HOLD__', {
+    value: hold, enumerable: false, writable: false, configurable: true,
   });
 
   const path = freeze({

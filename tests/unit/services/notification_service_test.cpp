@@ -68,9 +68,12 @@ protected:
     // The answer so far: a command whose notes wait in the queue answers only when they ran.
     std::shared_ptr<Answer> call(std::string command, Json arguments) {
         auto answer = std::make_shared<Answer>();
-        ServiceCall service_call{std::move(command), std::move(arguments), platform_.state.handle.webview("main"),
+        ServiceCall service_call{std::move(command),
+                                 std::move(arguments),
+                                 platform_.state.handle.webview("main"),
                                  &platform_.state.handle,
-                                 Responder([answer](bool resolved, Json value) { answer->emplace(resolved, value); })};
+                                 Responder([answer](bool resolved, Json value) { answer->emplace(resolved, value); }),
+                                 document};
         EXPECT_TRUE(service_->handle(service_call));
         return answer;
     }
@@ -83,6 +86,7 @@ protected:
     }
 
     testing::RecordingPlatform platform_;
+    std::string document = "document-1";  // the calling document's token
     std::unique_ptr<Service> service_;
     HandQueue* queue_ = nullptr;
 };
