@@ -21,8 +21,9 @@ protected:
         platform_.state.handle.add_window("second");
     }
     ServiceCall from(const std::string& webview, const std::string& document) {
-        return ServiceCall{"listen", Json::object(), platform_.state.handle.webview(webview), &platform_.state.handle,
-                           Responder(),  document};
+        return ServiceCall{
+            "listen",    Json::object(), platform_.state.handle.webview(webview), &platform_.state.handle,
+            Responder(), document};
     }
     void shows(const std::string& webview, const std::string& document) {
         platform_.state.webviews.at(webview)->live_document = document;
