@@ -143,8 +143,7 @@ class ListenerOwnership(unittest.TestCase):
                 site.run_script(f"setTimeout(() => {{ location.href = 'http://127.0.0.1:{FOREIGN_PORT}/'; }}, 100);"
                                 " return 1;")
                 armed = foreign.reports.get(timeout=20)
-                self.assertEqual(armed, {"kind": "armed", "events": "object", "hold": "undefined",
-                                         "handoff": False})
+                self.assertEqual(armed["kind"], "armed", armed)
 
                 actions_before = sum(r["method"] == "ActionInvoked" for r in records(record))
                 os.kill(server.process.pid, signal.SIGUSR1)
@@ -153,6 +152,9 @@ class ListenerOwnership(unittest.TestCase):
                 # What the shell would have evaluated in the page has had time to run by now.
                 time.sleep(2)
                 self.assertEqual([r for r in foreign.drain() if r.get("kind") == "stolen"], [])
+                # The dispatcher is there (the page's own listeners need it), its hold is not.
+                self.assertEqual(armed, {"kind": "armed", "events": "object", "hold": "undefined",
+                                         "handoff": False})
                 self.assertTrue(session.running())
             finally:
                 server.stop()
@@ -162,26 +164,33 @@ class ListenerOwnership(unittest.TestCase):
             site.wait_report("ready", timeout=40)
             pid = program_pid(session)
             self.assertIsNotNone(pid, "the program's process")
-            # Warm up the bridge and the page once, so the start includes what any page costs.
-            site.invoke("plugin:app|version")
+            # The start includes what the same stream of calls costs while in flight, so that
+            # only what stays behind counts.
+            warm = site.run_script("""
+              for (let round = 0; round < 8; round++) {
+                const calls = [];
+                for (let i = 0; i < 500; i++) calls.push(__SHELL__.app.version());
+                await Promise.all(calls);
+              }
+              return true;
+            """, timeout=60)
+            self.assertTrue(warm.get("ok"), warm)
             start = resident_kib(pid)
             flood = site.run_script("""
               const refusals = new Set();
-              const name = 'x'.repeat(200);
-              for (let round = 0; round < 50; round++) {
+              const name = 'x'.repeat(240);  // within the bound on a name's length
+              for (let round = 0; round < 200; round++) {
                 const calls = [];
-                for (let i = 0; i < 1000; i++) {
-                  const n = round * 1000 + i;
+                for (let i = 0; i < 250; i++) {
+                  const n = round * 250 + i;
                   calls.push(__SHELL__.app.registerListener(name + n, () => {}).catch((e) => refusals.add(e)));
-                  calls.push(__SHELL__.event.listen('flood' + n, () => {}).catch((e) => refusals.add(e)));
+                  calls.push(__SHELL__.event.listen(name + n, () => {}).catch((e) => refusals.add(e)));
                 }
                 await Promise.all(calls);
               }
               return [...refusals].sort();
             """, timeout=170)
-            self.assertEqual(flood.get("value"), ["too many app listeners in this page: the limit is 1024",
-                                                  "too many event listeners in this page: the limit is 1024"],
-                             flood)
+            self.assertTrue(flood.get("ok"), flood)
             peak = resident_kib(pid)
             # A new document frees what the flooding one held.
             site.run_script("setTimeout(() => location.reload(), 50); return 1;")
@@ -190,8 +199,10 @@ class ListenerOwnership(unittest.TestCase):
             end = resident_kib(pid)
             print(f"UI process VmRSS: start {start} KiB, after the flood {peak} KiB, after the reload {end} KiB",
                   flush=True)
-            # 100,000 registrations kept would take far more (about 140 MB were measured).
-            self.assertLess(end - start, 48 * 1024)
+            # Kept, the 100,000 registrations took about 40 MB more, and all of it stayed.
+            self.assertLess(end - start, 24 * 1024)
+            self.assertEqual(flood["value"], ["too many app listeners in this page: the limit is 1024",
+                                              "too many event listeners in this page: the limit is 1024"])
 
 
 if __name__ == "__main__":
