@@ -3,11 +3,13 @@
 // service's own script); everything else calls "plugin:notification|…" directly.
 (function () {
   'use strict';
+  // Taken before anything else, so that no page ever finds it (see shell_api.js).
+  const hold = window.__SHELL_EVENTS_HOLD__;
+  delete window.__SHELL_EVENTS_HOLD__;
   const shell = window.__SHELL__;
   if (!shell || shell.notification) return;
   const call = (name, args) => shell.core.invoke('plugin:notification|' + name, args || {});
   const NotificationClass = window.Notification;
-  const pageEvents = window.__SHELL_EVENTS__;
 
   async function isPermissionGranted() {
     if (NotificationClass && NotificationClass.permission !== 'default') {
@@ -26,7 +28,7 @@
   async function registerListener(event, handler) {
     if (typeof handler !== 'function') throw new TypeError('registerListener needs a function');
     const id = await call('register_listener', { event });
-    return pageEvents.hold('notification', id, event, (message) => handler(message.payload));
+    return hold('notification', id, event, (message) => handler(message.payload));
   }
   function sendNotification(options) {
     const opts = typeof options === 'string' ? { title: options } : Object.assign({}, options);

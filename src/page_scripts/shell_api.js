@@ -26,11 +26,15 @@
   // emit and emit_to (from any page or from the shell) reach them through dispatch(). Other
   // services (notifications) deliver the same way, and each counts its listener ids on its own,
   // so a handler is kept under its family word and id together.
+  // The map's methods are captured now, before any page script could replace them and so
+  // see what a delivery carries.
   const listeners = new Map();
+  const apply = Reflect.apply;
+  const { get: mapGet, set: mapSet, delete: mapDelete } = Map.prototype;
   const key = (family, id) => family + '|' + id;
   function hold(family, id, event, deliver) {
-    listeners.set(key(family, id), { event, deliver });
-    return () => { listeners.delete(key(family, id)); };
+    apply(mapSet, listeners, [key(family, id), { event, deliver }]);
+    return () => { apply(mapDelete, listeners, [key(family, id)]); };
   }
   const events = freeze({
     async listen(event, handler, options) {
@@ -50,7 +54,7 @@
       return unlisten;
     },
     unlisten(event, id) {
-      listeners.delete(key('event', id));
+      apply(mapDelete, listeners, [key('event', id)]);
       return call('event', 'unlisten', { event, event_id: id });
     },
     emit: (event, payload) => call('event', 'emit', { event, payload }),
@@ -60,16 +64,20 @@
     value: freeze({
       dispatch(message) {
         if (!message) return;
-        const entry = listeners.get(key(message.family, message.id));
+        const entry = apply(mapGet, listeners, [key(message.family, message.id)]);
         if (!entry || entry.event !== message.event) return;
         try { entry.deliver(message); }
         catch (error) { setTimeout(() => { throw error; }); }
       },
-      // For the interface scripts that come after this one: keeps deliver(message) for the
-      // listener that a service registered under `id`; returns the function that drops it.
-      hold,
     }),
     enumerable: false, writable: false, configurable: false,
+  });
+  // hold() is for the interface scripts that come after this one (notification_api.js), never
+  // for the page: a page holding handlers under a service's ids would hear what was meant for
+  // the listeners the shell's scripts registered. It is handed over on a property that the
+  // last interface script takes and deletes, before any page script runs.
+  Object.defineProperty(window, '__SHELL_EVENTS_HOLD__', {
+    value: hold, enumerable: false, writable: false, configurable: true,
   });
 
   const path = freeze({

@@ -54,6 +54,9 @@ public:
     virtual std::shared_ptr<Window> window() = 0;
     // Hands the script to the engine for the document shown now; the result is discarded.
     virtual Status eval(std::string_view script) = 0;
+    // The token of the top-level document shown now (the one the command bridge hears), empty
+    // while none holds one: what page listeners are kept under.
+    virtual std::string document() const { return {}; }
 };
 
 enum class WindowEventKind : std::uint8_t { close_requested, other };
@@ -114,6 +117,7 @@ struct ServiceCall {
     std::shared_ptr<Webview> webview;
     AppHandle* app = nullptr;
     Responder responder;
+    std::string document;  // the calling document's token: what it registers belongs to it
 };
 
 class Service {
@@ -127,6 +131,9 @@ public:
     virtual std::vector<std::string> page_scripts() const { return {}; }
     // True when the service knows the command (it then answers through the responder).
     virtual bool handle(ServiceCall& call) = 0;
+    // Another top-level document committed in the web view: whatever the document with this
+    // token registered goes with it.
+    virtual void document_ended(std::string_view /*webview*/, std::string_view /*document*/) {}
 };
 
 class MenuItem {

@@ -66,6 +66,10 @@ public:
     std::string label() const override { return label_; }
     std::shared_ptr<platform::Window> window() override { return window_; }
     Status eval(std::string_view script) override;
+    std::string document() const override { return live_document; }
+
+    // The token of the document it shows, as the bridge would have handed it out.
+    std::string live_document = "document-1";
 
 private:
     RecordingState& state_;

@@ -61,14 +61,16 @@ void to_handler(const RouteContext& context, const context::Admitted& admitted, 
     if (!known) invocation.responder.reject(Json(context::command_not_found_text(call.command)));
 }
 
-void to_service(const RouteContext& context, const context::Admitted& admitted, DecodedCall call, Responder responder) {
+void to_service(const RouteContext& context, const context::Admitted& admitted, DecodedCall call,
+                std::string_view document, Responder responder) {
     Service* service = context.service ? context.service(admitted.family) : nullptr;
     if (!service) {
         responder.reject(Json(context::plugin_not_found_text(admitted.family)));
         return;
     }
-    ServiceCall service_call{admitted.name, as_json(std::move(call.arguments)), context.webview, context.app,
-                             std::move(responder)};
+    ServiceCall service_call{admitted.name,        as_json(std::move(call.arguments)),
+                             context.webview,      context.app,
+                             std::move(responder), std::string(document)};
     if (!service->handle(service_call)) {
         service_call.responder.reject(Json(context::command_not_found_text(admitted.name)));
     }
@@ -146,7 +148,7 @@ RouteOutcome route_message(std::string_view text, const RouteContext& context, R
     }
     const auto& admitted = std::get<context::Admitted>(admission);
     if (admitted.kind == context::CommandKind::built_in) {
-        to_service(context, admitted, std::move(*call), std::move(responder));
+        to_service(context, admitted, std::move(*call), token->get_ref<const std::string&>(), std::move(responder));
     } else {
         to_handler(context, admitted, std::move(*call), std::move(responder));
     }

@@ -76,13 +76,15 @@ std::string webkit_post_call() {
     return post;
 }
 
-BridgeChannel::BridgeChannel(const bridge::CommandBridge& bridge) : bridge_(bridge) {}
+BridgeChannel::BridgeChannel(const bridge::CommandBridge& bridge, DocumentEnded document_ended)
+    : bridge_(bridge), document_ended_(std::move(document_ended)) {}
 
 BridgeChannel::~BridgeChannel() {
     for (const auto& connection : connections_) {
         g_signal_handler_disconnect(connection->content, connection->handler);
-        if (const auto webview = connection->webview.lock(); webview && connection->committed) {
-            g_signal_handler_disconnect(webview->view(), connection->committed);
+        if (const auto webview = connection->webview.lock()) {
+            webview->set_live_document(nullptr);
+            if (connection->committed) g_signal_handler_disconnect(webview->view(), connection->committed);
         }
         connection->release_parked();
         g_object_unref(connection->content);
@@ -105,6 +107,7 @@ Status BridgeChannel::connect(const std::shared_ptr<GtkWebview>& webview, WebKit
     connection->handler = g_signal_connect(content, signal.c_str(), G_CALLBACK(on_message), connection.get());
     connection->committed =
         g_signal_connect(webview->view(), "load-changed", G_CALLBACK(on_load_changed), connection.get());
+    webview->set_live_document([documents = &connection->documents] { return documents->live(); });
     connections_.push_back(std::move(connection));
     return {};
 }
@@ -116,8 +119,14 @@ void BridgeChannel::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, 
         // The address is read at the commit, the one moment it names the document that now owns
         // the view; later it may already name a redirect target.
         const char* uri = webkit_web_view_get_uri(view);
+        const std::string ended = connection->documents.live();
         connection->documents.committed(uri ? uri : "");
         connection->release_parked();
+        // What the previous document registered (its listeners) goes with it.
+        const auto webview = connection->webview.lock();
+        if (!ended.empty() && webview && connection->channel->document_ended_) {
+            connection->channel->document_ended_(webview->label(), ended);
+        }
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,7 +29,10 @@ std::string webkit_post_call();
 
 class BridgeChannel {
 public:
-    explicit BridgeChannel(const bridge::CommandBridge& bridge);
+    // Told (web view label, token) each time a document that held a token is replaced.
+    using DocumentEnded = std::function<void(std::string_view webview, std::string_view document)>;
+
+    BridgeChannel(const bridge::CommandBridge& bridge, DocumentEnded document_ended);
     ~BridgeChannel();
     BridgeChannel(const BridgeChannel&) = delete;
     BridgeChannel& operator=(const BridgeChannel&) = delete;
@@ -46,6 +50,7 @@ private:
     void receive(Connection& connection, JSCValue* value, WebKitScriptMessageReply* reply);
 
     const bridge::CommandBridge& bridge_;
+    DocumentEnded document_ended_;
     std::vector<std::unique_ptr<Connection>> connections_;
 };
 

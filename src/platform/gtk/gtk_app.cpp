@@ -62,7 +62,10 @@ Result<std::unique_ptr<GtkApp>> GtkApp::create(context::AppContext context, AppP
         webkit_post_call());
     if (!bridge) return std::unexpected(bridge.error());
     app->bridge_ = std::move(*bridge);
-    app->bridge_channel_ = std::make_unique<BridgeChannel>(*app->bridge_);
+    app->bridge_channel_ = std::make_unique<BridgeChannel>(
+        *app->bridge_, [services = &app->services_](std::string_view webview, std::string_view document) {
+            services->document_ended(webview, document);
+        });
     if (auto status = app->services_.setup(*app); !status) return std::unexpected(status.error());
     return app;
 }

@@ -1,10 +1,12 @@
 // The app service: what the program is (name, version, identifier) and what the shell under it
-// is and can do; app listeners are kept for the page, no application event exists on the desktop.
+// is and can do; app listeners are kept for the page that registered them (no application event
+// exists on the desktop, so none is ever delivered).
 
-#include <set>
+#include <memory>
 
 #include "context/app_context.hpp"
 #include "context/semver.hpp"
+#include "platform/bridge/page_events.hpp"
 #include "platform/command_arguments.hpp"
 #include "platform/os/os.hpp"
 #include "platform/services/builtin_services.hpp"
@@ -25,25 +27,38 @@ Json bundle_type() {
     return nullptr;
 }
 
-// register_listener and remove_listener: the event the call names joins or leaves the set.
-TableService::Command listener_change(std::shared_ptr<std::set<std::string>> listeners, bool joins) {
+// register_listener and remove_listener: the event the call names joins or leaves the calling
+// document's set.
+TableService::Command listener_change(std::shared_ptr<bridge::ListenerBook> listeners, bool joins) {
     return [listeners = std::move(listeners), joins](const ServiceCall& call) -> Result<Json> {
         auto event = CommandArguments(call).text("event");
         if (!event) return std::unexpected(event.error());
-        if (joins) {
-            listeners->insert(*event);
-        } else {
-            listeners->erase(*event);
+        if (!joins) {
+            listeners->remove(call, *event);
+        } else if (!listeners->has(call, *event)) {
+            if (auto added = listeners->add(call, std::move(*event)); !added) return std::unexpected(added.error());
         }
         return nullptr;
     };
 }
 
+class AppService final : public TableService {
+public:
+    AppService(std::map<std::string, Command, std::less<>> commands, std::shared_ptr<bridge::ListenerBook> book)
+        : TableService("app", std::move(commands)), book_(std::move(book)) {}
+    void document_ended(std::string_view webview, std::string_view document) override {
+        book_->document_ended(webview, document);
+    }
+
+private:
+    std::shared_ptr<bridge::ListenerBook> book_;
+};
+
 }  // namespace
 
 std::unique_ptr<Service> create_app_service(AppHandle& app) {
     using Args = const ServiceCall&;
-    auto listeners = std::make_shared<std::set<std::string>>();
+    auto listeners = std::make_shared<bridge::ListenerBook>("app");
     std::map<std::string, TableService::Command, std::less<>> commands{
         {"version", [&app](Args) -> Result<Json> { return context::to_string(app.context().package.version); }},
         {"name", [&app](Args) -> Result<Json> { return app.context().package.name; }},
@@ -54,7 +69,7 @@ std::unique_ptr<Service> create_app_service(AppHandle& app) {
         {"register_listener", listener_change(listeners, true)},
         {"remove_listener", listener_change(listeners, false)},
     };
-    return std::make_unique<TableService>("app", std::move(commands));
+    return std::make_unique<AppService>(std::move(commands), std::move(listeners));
 }
 
 }  // namespace brivelta::platform::services

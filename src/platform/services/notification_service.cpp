@@ -22,14 +22,18 @@
 namespace brivelta::platform::services {
 namespace {
 
+// Notes waiting for the notification server. A day's reminders are a few dozen; a page that
+// floods the queue is told no rather than taking the UI process's memory.
+constexpr std::size_t kMaxPendingNotifications = 1000;
+
 struct State {
     AppHandle* app = nullptr;
     std::string default_title;
     std::int32_t next_id = std::numeric_limits<std::int32_t>::max();
     ActionTypes action_types;
     std::vector<Note> active;  // shown in this run and not closed, in the order shown
-    std::uint64_t next_listener = 1;
-    std::vector<bridge::PageListener> listeners;
+    bridge::ListenerBook listeners{"notification"};
+    std::size_t pending = 0;  // show jobs posted and not yet done or withdrawn
     std::unique_ptr<NotificationQueue> worker;
 
     void forget(std::int32_t id) {
@@ -63,15 +67,6 @@ struct Gather {
     }
 };
 
-void deliver(State& state, std::string_view event, const Json& payload) {
-    if (!state.app) return;
-    for (const bridge::PageListener& listener : state.listeners) {
-        if (listener.event != event) continue;
-        if (const auto view = state.app->webview(listener.webview))
-            bridge::dispatch_page_event(*view, listener, payload);
-    }
-}
-
 class NotificationService final : public Service {
 public:
     explicit NotificationService(NotificationQueueStart start_queue) : start_queue_(std::move(start_queue)) {}
@@ -98,7 +93,9 @@ public:
             }
             Json notification{{"id", event.id}};
             if (const Note* note = state->find_active(event.id)) notification = note->to_json();
-            deliver(*state, "actionPerformed", Json{{"actionId", event.action_id}, {"notification", notification}});
+            if (state->app)
+                state->listeners.deliver(*state->app, "actionPerformed",
+                                         Json{{"actionId", event.action_id}, {"notification", notification}});
         });
         if (!worker) return std::unexpected(worker.error());
         state_->worker = std::move(*worker);
@@ -106,6 +103,10 @@ public:
     }
 
     std::vector<std::string> page_scripts() const override { return {std::string(page_scripts::notification)}; }
+
+    void document_ended(std::string_view webview, std::string_view document) override {
+        state_->listeners.document_ended(webview, document);
+    }
 
     bool handle(ServiceCall& call) override {
         const std::string& command = call.command;
@@ -200,12 +201,24 @@ private:
         return {};
     }
 
+    // Whether `adding` more notes fit in the queue beside those waiting.
+    Status room_for(std::size_t adding) const {
+        if (adding > kMaxPendingNotifications - std::min(state_->pending, kMaxPendingNotifications)) {
+            return fail("too many pending notifications: the limit is " + std::to_string(kMaxPendingNotifications));
+        }
+        return {};
+    }
+
     // Posts the note; done runs on the UI thread with the outcome, after the state is updated.
     void post_show(Note note, std::function<void(const Status&)> done) {
         std::weak_ptr<State> weak = state_;
         NotificationQueue::Job job{NotificationQueue::Job::Kind::show, note, nullptr};
+        ++state_->pending;
         job.done = [weak, note, done = std::move(done)](Status outcome) {
-            if (auto state = weak.lock(); state && outcome) state->remember(note);
+            if (auto state = weak.lock()) {
+                --state->pending;
+                if (outcome) state->remember(note);
+            }
             done(outcome);
         };
         state_->worker->post(std::move(job));
@@ -213,6 +226,7 @@ private:
 
     void show_one(ServiceCall& call) {
         if (auto status = ready(); !status) return call.responder.reject(Json(status.error().text));
+        if (auto status = room_for(1); !status) return call.responder.reject(Json(status.error().text));
         auto note = prepare(call.command, options_of(call.arguments));
         if (!note) return call.responder.reject(Json(note.error().text));
         const std::int32_t id = note->id;
@@ -232,7 +246,8 @@ private:
         if (list == nullptr || !list->is_array()) {
             return call.responder.reject(Json(arguments.refusal("notifications", "expected a list").text));
         }
-        // Every entry is checked before any is shown: a bad entry shows none of them.
+        // All or none, like a bad entry: every entry is checked before any is shown.
+        if (auto status = room_for(list->size()); !status) return call.responder.reject(Json(status.error().text));
         std::vector<Note> notes;
         for (const Json& options : *list) {
             auto note = prepare(call.command, options);
@@ -283,10 +298,9 @@ private:
         if (event->empty()) {
             return call.responder.reject(Json(CommandArguments(call).refusal("event", "expected an event name").text));
         }
-        if (!call.webview) return call.responder.reject(Json("register_listener needs a calling web view"));
-        const std::uint64_t id = state_->next_listener++;
-        state_->listeners.push_back(bridge::PageListener{"notification", id, std::move(*event), call.webview->label()});
-        call.responder.resolve(id);
+        auto id = state_->listeners.add(call, std::move(*event));
+        if (!id) return call.responder.reject(Json(id.error().text));
+        call.responder.resolve(*id);
     }
 
     NotificationQueueStart start_queue_;

@@ -25,6 +25,11 @@ Status ServiceRegistry::setup(AppHandle& app) {
     return {};
 }
 
+void ServiceRegistry::document_ended(std::string_view webview, std::string_view document) const {
+    for (const auto& service : builtin_) service->document_ended(webview, document);
+    for (const auto& service : program_) service->document_ended(webview, document);
+}
+
 std::vector<std::string> ServiceRegistry::page_scripts() const {
     std::vector<std::string> scripts;
     for (const auto& service : program_) {

@@ -24,6 +24,8 @@ public:
     Status setup(AppHandle& app);
     // The page scripts of the program's services, in the order the services were added.
     std::vector<std::string> page_scripts() const;
+    // A document of the web view is gone: every service forgets what it registered.
+    void document_ended(std::string_view webview, std::string_view document) const;
 
 private:
     std::vector<std::unique_ptr<Service>> builtin_;

@@ -49,11 +49,13 @@ public:
     Status setup(AppHandle&) override { return {}; }
     bool handle(ServiceCall& call) override {
         calls.push_back(call.command);
+        documents.push_back(call.document);
         if (call.command != "version") return false;
         call.responder.resolve(Json{{"got", call.arguments}});
         return true;
     }
     std::vector<std::string> calls;
+    std::vector<std::string> documents;  // the callers' tokens, in call order
 };
 
 struct Answers {
@@ -162,6 +164,9 @@ TEST_F(RouterTest, AdmittedCallsReachTheirHandlerWithTheirArguments) {
     ASSERT_EQ(answers.list.size(), 1U);
     EXPECT_TRUE(answers.list[0].first);
     EXPECT_EQ(answers.list[0].second, (Json{{"got", {{"n", 1}}}}));
+    // The service learns which document called: what it registers belongs to that one.
+    EXPECT_EQ(service.documents, std::vector<std::string>{token});
+    EXPECT_FALSE(token.empty());
 
     send(keyed("load_snapshot", R"("bytes":[0,255,7])"));
     ASSERT_EQ(answers.list.size(), 2U);

@@ -110,10 +110,14 @@ protected:
     // Calls a command; the outcome fills in when the answer arrives.
     std::shared_ptr<Outcome> call(std::string command, Json arguments = Json::object()) {
         auto outcome = std::make_shared<Outcome>();
-        ServiceCall service_call{std::move(command), std::move(arguments), platform_.state.handle.webview("main"),
-                                 &platform_.state.handle, Responder([outcome](bool resolved, Json value) {
+        ServiceCall service_call{std::move(command),
+                                 std::move(arguments),
+                                 platform_.state.handle.webview("main"),
+                                 &platform_.state.handle,
+                                 Responder([outcome](bool resolved, Json value) {
                                      *outcome = Outcome{true, resolved, std::move(value)};
-                                 })};
+                                 }),
+                                 "document-1"};
         EXPECT_TRUE(service_->handle(service_call)) << service_call.command;
         return outcome;
     }
@@ -317,7 +321,7 @@ TEST_F(NotificationServiceTest, DesktopAnswersForPermissionsAndChannels) {
     EXPECT_TRUE(answer("create_channel", {{"id", "visits"}, {"name", "Записи"}}).resolved);
     EXPECT_EQ(answer("list_channels").value, Json::array());
     EXPECT_TRUE(answer("delete_channel", {{"id", "visits"}}).resolved);
-    ServiceCall unknown{"frobnicate", Json::object(), nullptr, nullptr, Responder()};
+    ServiceCall unknown{"frobnicate", Json::object(), nullptr, nullptr, Responder(), {}};
     EXPECT_FALSE(service_->handle(unknown));
 }
 

@@ -21,10 +21,14 @@ struct Answer {
 Answer toggle_devtools(GtkApp& app, bool developer_tools) {
     auto service = create_webview_service(app, developer_tools);
     Answer answer;
-    ServiceCall call{"internal_toggle_devtools", Json::object(), nullptr, &app,
+    ServiceCall call{"internal_toggle_devtools",
+                     Json::object(),
+                     nullptr,
+                     &app,
                      Responder([&](bool resolved, Json value) {
                          answer = {true, resolved, std::move(value)};
-                     })};
+                     }),
+                     {}};
     EXPECT_TRUE(service->handle(call));
     return answer;
 }

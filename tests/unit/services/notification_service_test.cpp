@@ -68,9 +68,12 @@ protected:
     // The answer so far: a command whose notes wait in the queue answers only when they ran.
     std::shared_ptr<Answer> call(std::string command, Json arguments) {
         auto answer = std::make_shared<Answer>();
-        ServiceCall service_call{std::move(command), std::move(arguments), platform_.state.handle.webview("main"),
+        ServiceCall service_call{std::move(command),
+                                 std::move(arguments),
+                                 platform_.state.handle.webview("main"),
                                  &platform_.state.handle,
-                                 Responder([answer](bool resolved, Json value) { answer->emplace(resolved, value); })};
+                                 Responder([answer](bool resolved, Json value) { answer->emplace(resolved, value); }),
+                                 document};
         EXPECT_TRUE(service_->handle(service_call));
         return answer;
     }
@@ -83,6 +86,7 @@ protected:
     }
 
     testing::RecordingPlatform platform_;
+    std::string document = "document-1";  // the calling document's token
     std::unique_ptr<Service> service_;
     HandQueue* queue_ = nullptr;
 };
@@ -125,6 +129,33 @@ TEST_F(NotificationLogic, AnActionReachesTheListeningPageUnderTheNotificationFam
     EXPECT_NE(scripts[0].find("\"family\":\"notification\""), std::string::npos) << scripts[0];
     EXPECT_NE(scripts[0].find("\"id\":" + (*listener)->second.dump()), std::string::npos) << scripts[0];
     EXPECT_NE(scripts[0].find("\"title\":\"\\u0417"), std::string::npos) << scripts[0];  // the note's own title
+}
+
+TEST_F(NotificationLogic, TheQueueIsBoundedAndABatchBeyondItShowsNone) {
+    const std::string refusal = "too many pending notifications: the limit is 1000";
+    for (int id = 1; id <= 999; ++id) call("notify", {{"options", {{"id", id}}}});
+    const auto too_many = call("batch", {{"notifications", Json::array({{{"id", 1000}}, {{"id", 1001}}})}});
+    ASSERT_TRUE(*too_many);
+    EXPECT_EQ(**too_many, std::make_pair(false, Json(refusal)));
+    EXPECT_EQ(ids_of("get_pending").size(), 999U);
+
+    const auto last = call("show", {{"options", {{"id", 1000}}}});
+    const auto beyond = call("notify", {{"options", {{"id", 1001}}}});
+    ASSERT_TRUE(*beyond);
+    EXPECT_EQ(**beyond, std::make_pair(false, Json(refusal)));
+    EXPECT_FALSE(*last);  // still waiting for the server, not refused
+
+    // A withdrawn note and a shown one both leave room.
+    call("cancel", {{"notifications", Json::array({1})}});
+    EXPECT_EQ(**call("batch", {{"notifications", Json::array({{{"id", 1002}}, {{"id", 1003}}})}}),
+              std::make_pair(false, Json(refusal)));  // one place is free, not two
+    const auto one_more = call("notify", {{"options", {{"id", 1002}}}});
+    EXPECT_FALSE(*one_more);
+    queue_->run_all();
+    EXPECT_EQ(**one_more, std::make_pair(true, Json(1002)));
+    const auto after = call("batch", {{"notifications", Json::array({{{"id", 2000}}, {{"id", 2001}}})}});
+    EXPECT_FALSE(*after);
+    EXPECT_EQ(ids_of("get_pending"), Json::array({2000, 2001}));
 }
 
 }  // namespace
