@@ -431,6 +431,62 @@ class BackgroundServer:
         return False
 
 
+FOREIGN_PORT = 5174
+
+
+class ForeignSite(BackgroundServer):
+    """http://127.0.0.1:5174, an origin the shell grants nothing: it serves page at every path
+    (redirects: {path: handler(request) -> address} answers those paths with a 302 instead)
+    and queues the JSON of every POST in reports."""
+
+    def __init__(self, page, redirects=None):
+        self.reports = queue.Queue()
+        self.seen = []
+        site = self
+        redirects = redirects or {}
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def log_message(self, *args):
+                pass
+
+            def do_GET(self):
+                path, _, query = self.path.partition("?")
+                if path in redirects:
+                    self.send_response(302)
+                    self.send_header("Location", redirects[path](query))
+                    self.send_header("Content-Length", "0")
+                    self.end_headers()
+                    return
+                body = page.encode()
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html; charset=utf-8")
+                self.send_header("Content-Length", str(len(body)))
+                self.send_header("Cache-Control", "no-store")
+                self.end_headers()
+                self.wfile.write(body)
+
+            def do_POST(self):
+                length = int(self.headers.get("Content-Length", "0"))
+                site.reports.put(json.loads(self.rfile.read(length) or b"{}"))
+                self.send_response(204)
+                self.end_headers()
+
+        class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+            daemon_threads = True
+            allow_reuse_address = True
+
+        self.server = Server(("127.0.0.1", FOREIGN_PORT), Handler)
+
+    def drain(self):
+        """The reports queued so far."""
+        found = []
+        while True:
+            try:
+                found.append(self.reports.get_nowait())
+            except queue.Empty:
+                return found
+
+
 class TestSite(BackgroundServer):
     """The development address: a page that reports itself and runs queued jobs."""
 

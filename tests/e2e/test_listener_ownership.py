@@ -3,19 +3,15 @@ site, a notification action with a client's name and phone reaches nobody there,
 foreign page finds no way to hold handlers under the shell's listener ids. A flood of listener
 registrations leaves the UI process's memory near where it started."""
 
-import http.server
 import json
 import os
-import queue
 import signal
-import socketserver
 import time
 import unittest
 
-from harness import BackgroundServer, Session, TestSite, wait_for
+from harness import FOREIGN_PORT, ForeignSite, Session, TestSite, wait_for
 from support.desktop import Helper, bus_address
 
-FOREIGN_PORT = 5174
 CLIENT = "Анна Петрова, +7 912 345-67-89"
 
 # Tries every way a page might hear a delivery meant for someone else, and says what it found.
@@ -42,45 +38,6 @@ FOREIGN_PAGE = """<!doctype html>
   report({kind: 'armed', ...found});
 </script></body></html>
 """
-
-
-class ForeignSite(BackgroundServer):
-    def __init__(self):
-        self.reports = queue.Queue()
-        site = self
-
-        class Handler(http.server.BaseHTTPRequestHandler):
-            def log_message(self, *args):
-                pass
-
-            def do_GET(self):
-                body = FOREIGN_PAGE.encode()
-                self.send_response(200)
-                self.send_header("Content-Type", "text/html; charset=utf-8")
-                self.send_header("Content-Length", str(len(body)))
-                self.send_header("Cache-Control", "no-store")
-                self.end_headers()
-                self.wfile.write(body)
-
-            def do_POST(self):
-                length = int(self.headers.get("Content-Length", "0"))
-                site.reports.put(json.loads(self.rfile.read(length) or b"{}"))
-                self.send_response(204)
-                self.end_headers()
-
-        class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
-            daemon_threads = True
-            allow_reuse_address = True
-
-        self.server = Server(("127.0.0.1", FOREIGN_PORT), Handler)
-
-    def drain(self):
-        found = []
-        while True:
-            try:
-                found.append(self.reports.get_nowait())
-            except queue.Empty:
-                return found
 
 
 def records(path):
@@ -115,7 +72,7 @@ def resident_kib(pid):
 
 class ListenerOwnership(unittest.TestCase):
     def test_a_foreign_page_hears_nothing_the_site_listened_for(self):
-        with TestSite() as site, ForeignSite() as foreign, Session() as session:
+        with TestSite() as site, ForeignSite(FOREIGN_PAGE) as foreign, Session() as session:
             site.wait_report("ready", timeout=40)
             record = os.path.join(session.root, "notifications.jsonl")
             server = Helper(bus_address(session), "fake_notifications.py", record,

@@ -2,15 +2,10 @@
 key: the shell holds the replies of only a bounded number of them, so a flood cannot make the UI
 process keep them all."""
 
-import http.server
-import json
-import queue
-import socketserver
 import unittest
 
-from harness import BackgroundServer, Session, TestSite
+from harness import FOREIGN_PORT, ForeignSite, Session, TestSite
 
-FOREIGN_PORT = 5174
 MESSAGES = 20_000
 
 HELD = 1024  # replies of dropped messages the shell holds per document
@@ -37,42 +32,9 @@ FLOOD_FRAME = """<!doctype html>
 """ % (MESSAGES, MESSAGES - HELD)
 
 
-class FloodSite(BackgroundServer):
-    """http://127.0.0.1:5174: the flooding frame; its one report goes to the queue it holds."""
-
-    def __init__(self):
-        self.reports = queue.Queue()
-        site = self
-
-        class Handler(http.server.BaseHTTPRequestHandler):
-            def log_message(self, *args):
-                pass
-
-            def do_GET(self):
-                body = FLOOD_FRAME.encode()
-                self.send_response(200)
-                self.send_header("Content-Type", "text/html; charset=utf-8")
-                self.send_header("Content-Length", str(len(body)))
-                self.send_header("Cache-Control", "no-store")
-                self.end_headers()
-                self.wfile.write(body)
-
-            def do_POST(self):
-                length = int(self.headers.get("Content-Length", "0"))
-                site.reports.put(json.loads(self.rfile.read(length) or b"{}"))
-                self.send_response(204)
-                self.end_headers()
-
-        class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
-            daemon_threads = True
-            allow_reuse_address = True
-
-        self.server = Server(("127.0.0.1", FOREIGN_PORT), Handler)
-
-
 class MessageFlood(unittest.TestCase):
     def test_only_a_bounded_number_of_dropped_messages_is_held(self):
-        with TestSite() as site, FloodSite() as flood, Session() as session:
+        with TestSite() as site, ForeignSite(FLOOD_FRAME) as flood, Session() as session:
             site.wait_report("ready", timeout=40)
             frame = site.run_script(f"""
               const frame = document.createElement('iframe');

@@ -2,20 +2,16 @@
 nothing: each message is judged by the document that sent it."""
 
 import contextlib
-import http.server
 import json
 import os
-import queue
-import socketserver
 import unittest
 import urllib.parse
 
-from harness import BackgroundServer, Session, TestSite, program_path
+from harness import FOREIGN_PORT, ForeignSite, Session, TestSite, program_path
 
 SNAPSHOT = "data/ru.brivelta.desktop/offline-snapshot.json"
 ORIGINAL = '{"kept": "the saved schedule"}'
 RUNS = int(os.environ.get("RUNS", "20"))
-FOREIGN_PORT = 5174
 STAND_IN_PORT = 5175
 
 # Calls the granted addresses may make and this origin may not, from eight loops at once,
@@ -58,54 +54,9 @@ ATTACK_PAGE = """<!doctype html>
 """
 
 
-class ForeignSite(BackgroundServer):
-    """http://127.0.0.1:5174: the attack page and a path that redirects where it is told."""
-
-    def __init__(self):
-        self.reports = queue.Queue()
-        self.seen = []
-        site = self
-
-        class Handler(http.server.BaseHTTPRequestHandler):
-            def log_message(self, *args):
-                pass
-
-            def do_GET(self):
-                path, _, query = self.path.partition("?")
-                if path == "/redirect":
-                    target = urllib.parse.parse_qs(query).get("to", ["shell://localhost/"])[0]
-                    self.send_response(302)
-                    self.send_header("Location", target)
-                    self.send_header("Content-Length", "0")
-                    self.end_headers()
-                    return
-                body = ATTACK_PAGE.encode()
-                self.send_response(200)
-                self.send_header("Content-Type", "text/html; charset=utf-8")
-                self.send_header("Content-Length", str(len(body)))
-                self.send_header("Cache-Control", "no-store")
-                self.end_headers()
-                self.wfile.write(body)
-
-            def do_POST(self):
-                length = int(self.headers.get("Content-Length", "0"))
-                site.reports.put(json.loads(self.rfile.read(length) or b"{}"))
-                self.send_response(204)
-                self.end_headers()
-
-        class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
-            daemon_threads = True
-            allow_reuse_address = True
-
-        self.server = Server(("127.0.0.1", FOREIGN_PORT), Handler)
-
-    def drain(self):
-        found = []
-        while True:
-            try:
-                found.append(self.reports.get_nowait())
-            except queue.Empty:
-                return found
+def redirect_target(query):
+    """Where /redirect sends the page: its "to" parameter."""
+    return urllib.parse.parse_qs(query).get("to", ["shell://localhost/"])[0]
 
 
 class RedirectedSender(unittest.TestCase):
@@ -118,7 +69,7 @@ class RedirectedSender(unittest.TestCase):
         with contextlib.ExitStack() as servers:
             site = servers.enter_context(TestSite())
             landing = servers.enter_context(TestSite(port=landing_port)) if landing_port else site
-            foreign = servers.enter_context(ForeignSite())
+            foreign = servers.enter_context(ForeignSite(ATTACK_PAGE, {"/redirect": redirect_target}))
             run = 0
             while run < RUNS:
                 with Session(files={SNAPSHOT: ORIGINAL}, program=program) as session:
