@@ -163,10 +163,10 @@ void check(std::string_view input) {
     int drawn = 0;
     platform::bridge::DocumentTokens documents(
         [&drawn]() -> Result<std::string> { return std::string(drawn++ == 0 ? kToken : kNextToken); });
-    documents.committed(std::string(page));
+    documents.committed(page);
     (void)documents.hello();
     const bool live = (hash >> 16) % 4 != 0;
-    if (!live) documents.committed(std::string(page));
+    if (!live) documents.committed(page);
 
     platform::bridge::RouteContext route{kKey,
                                          &documents,

@@ -76,12 +76,14 @@ void to_service(const RouteContext& context, const context::Admitted& admitted, 
     }
 }
 
+// How the bridge script opens every message.
+constexpr std::string_view kKeyOpening = R"({"key":")";
+
 }  // namespace
 
 bool starts_with_key(std::string_view message, std::string_view key) noexcept {
-    constexpr std::string_view opening = R"({"key":")";
-    if (!message.starts_with(opening)) return false;
-    message.remove_prefix(opening.size());
+    if (!message.starts_with(kKeyOpening)) return false;
+    message.remove_prefix(kKeyOpening.size());
     const std::string_view given = message.substr(0, key.size());
     // Compared in full first, so the time taken does not tell how much of a guess matched.
     const bool same = keys_equal(key, given);
@@ -89,10 +91,9 @@ bool starts_with_key(std::string_view message, std::string_view key) noexcept {
 }
 
 std::optional<std::string_view> token_after_key(std::string_view message, std::string_view key) noexcept {
-    constexpr std::string_view opening = R"({"key":")";
     constexpr std::string_view token_field = R"(","token":")";
-    if (message.size() < opening.size() + key.size()) return std::nullopt;
-    message.remove_prefix(opening.size() + key.size());
+    if (message.size() < kKeyOpening.size() + key.size()) return std::nullopt;
+    message.remove_prefix(kKeyOpening.size() + key.size());
     if (!message.starts_with(token_field)) return std::nullopt;
     message.remove_prefix(token_field.size());
     const auto end = message.find('"');
@@ -105,7 +106,7 @@ RouteOutcome route_message(std::string_view text, const RouteContext& context, R
     if (text.size() > kMaxMessageBytes) {
         // Refused unread; only the live document hears why (its token follows the key).
         const auto token = token_after_key(text, context.key);
-        if (!token || !context.documents->sender(*token)) return RouteOutcome::dropped;
+        if (!token || !context.documents->sender_page(*token)) return RouteOutcome::dropped;
         sink(false, Json("the command message is " + std::to_string(text.size()) + " bytes, more than the limit of " +
                          std::to_string(kMaxMessageBytes) + " bytes"));
         return RouteOutcome::routed;

@@ -8,9 +8,8 @@ namespace brivelta::platform::bridge {
 
 DocumentTokens::DocumentTokens(Draw draw) : draw_(std::move(draw)) {}
 
-void DocumentTokens::committed(std::string address) {
-    address_ = std::move(address);
-    page_ = context::PageAddress::of(address_);
+void DocumentTokens::committed(std::string_view address) {
+    page_ = context::PageAddress::of(address);
     token_.clear();
     hello_open_ = true;
 }
@@ -26,13 +25,9 @@ std::optional<std::string> DocumentTokens::hello() {
     return token_;
 }
 
-std::optional<std::string_view> DocumentTokens::sender(std::string_view token) const {
-    if (token_.empty() || !keys_equal(token_, token)) return std::nullopt;
-    return std::string_view(address_);
-}
-
 const context::PageAddress* DocumentTokens::sender_page(std::string_view token) const {
-    return sender(token) ? &page_ : nullptr;
+    if (token_.empty() || !keys_equal(token_, token)) return nullptr;
+    return &page_;
 }
 
 }  // namespace brivelta::platform::bridge

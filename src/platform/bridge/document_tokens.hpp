@@ -23,17 +23,15 @@ public:
     explicit DocumentTokens(Draw draw);
 
     // A new top-level document committed at address: the previous document's token dies.
-    void committed(std::string address);
+    void committed(std::string_view address);
 
     // The token for the document committed last: only once per commit, and never before the
     // first commit (a second hello would let an old document outlive its successor).
     std::optional<std::string> hello();
 
-    // The committed address bound to token while its document is the live one.
-    std::optional<std::string_view> sender(std::string_view token) const;
-
-    // The same document's address as admission reads it, judged once at the commit: the
-    // address cannot change for the document's life, so no call parses it again.
+    // The committed address bound to token, as admission reads it, while its document is the
+    // live one; null otherwise. It is judged once at the commit: the address cannot change for
+    // the document's life, so no call parses it again.
     const context::PageAddress* sender_page(std::string_view token) const;
 
     // The live token, empty when no document holds one: what listeners are kept under.
@@ -41,7 +39,6 @@ public:
 
 private:
     Draw draw_;
-    std::string address_;
     context::PageAddress page_;
     std::string token_;
     bool hello_open_ = false;

@@ -70,7 +70,7 @@ protected:
     // Sends as the document committed at page, which has said hello and holds its token.
     RouteOutcome send(const std::string& message, std::string_view page = "shell://localhost/") {
         if (page != committed_page) {
-            documents.committed(std::string(page));
+            documents.committed(page);
             committed_page = std::string(page);
             token = documents.hello().value_or("");
         }
