@@ -87,7 +87,10 @@ def router_seeds():
                 "plugin:notification|notify", "plugin:notification|", "plugin:app", "plugin:image|new",
                 "plugin:global-shortcut|register", "plugin:__SHELL_CHANNEL__|fetch", "PLUGIN:app|version"]
     bodies = ['"args":{}', '"args":{"json":"{}"}', '"args":[1,"x",null]', '"bytes":[0,255,7]',
-              '"bytes":[300]', '"bytes":"x"', '"args":{"n":1},"options":{"headers":{}}']
+              '"bytes":[300]', '"bytes":"x"', '"args":{"n":1},"options":{"headers":{}}',
+              # the bridge script's own shape, and near misses of it
+              '"args":{},"options":null', '"args":{"n":[1,{"s":"\\"}]},"options":null', '"args":null,"options":null',
+              '"args":{},"options":null,"token":"x","options":null', '"args":{} ,"options":null']
     seeds = [f'{{"key":"{KEY}","token":"{TOKEN}","cmd":"{cmd}",{body}}}' for cmd in commands for body in bodies]
     seeds += [f'{{"key":"{KEY}","token":"{TOKEN}"}}', f'{{"key":"{KEY}","token":"{TOKEN}","cmd":7}}',
               f'{{"key":"{KEY[:63]}","token":"{TOKEN}","cmd":"load_snapshot"}}',

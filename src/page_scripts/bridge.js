@@ -29,6 +29,7 @@
   const slice = String.prototype.slice;
   // Argument lists reused by every call; only this script ever sees them.
   const AFTER_BRACE = [1];
+  const NO_ARGUMENTS = [];
 
   // What stringify leaves out of an object but writes as null on its own: kept as null, so
   // that the one serialisation of the call below gives what three separate ones gave.
@@ -41,7 +42,7 @@
     const call = { __proto__: null, cmd: String(cmd) };
     let bytes = null;
     if (args !== null && typeof args === 'object') {
-      const tag = apply(toString, args, []);
+      const tag = apply(toString, args, NO_ARGUMENTS);
       if (tag === '[object ArrayBuffer]') bytes = new U8(args);
       else if (isView(args)) bytes = new U8(args.buffer, args.byteOffset, args.byteLength);
     }
@@ -50,8 +51,9 @@
     return apply(slice, stringify(call), AFTER_BRACE);
   }
 
-  // This document's token once the hello is answered; the sends that wait for it until then.
-  let token = null;
+  // Every call's opening once the hello is answered (the key and this document's token); the
+  // sends that wait for it until then.
+  let opening = null;
   const waiting = [];
   const push = Array.prototype.push;
   apply(then, post('{"key":"' + KEY + '","hello":true}'), [
@@ -59,7 +61,8 @@
       let answer = null;
       try { answer = parse(reply); } catch (error) { answer = null; }
       if (!answer || !answer.ok || typeof answer.value !== 'string') return;
-      token = answer.value;
+      // Joined once: a call then adds only its own members.
+      opening = '{"key":"' + KEY + '","token":"' + answer.value + '",';
       for (let i = 0; i < waiting.length; i++) waiting[i]();
       waiting.length = 0;
     },
@@ -79,7 +82,7 @@
   }
   const SETTLE = [settle, fail];
   function send(body) {
-    return apply(then, post('{"key":"' + KEY + '","token":"' + token + '",' + body), SETTLE);
+    return apply(then, post(opening + body), SETTLE);
   }
 
   function invoke(cmd, args = {}, options) {
@@ -89,7 +92,7 @@
     } catch (error) {
       return apply(rejected, NativePromise, [error]);
     }
-    if (token !== null) return send(body);
+    if (opening !== null) return send(body);
     return new NativePromise((resolve) => { apply(push, waiting, [() => resolve(send(body))]); });
   }
 

@@ -7,6 +7,7 @@
 
 #include "context/admission.hpp"
 #include "context/app_context.hpp"
+#include "platform/bridge/call_message.hpp"
 #include "platform/bridge/bridge_key.hpp"
 #include "platform/bridge/json_nesting.hpp"
 #include "platform/bridge/settling_responder.hpp"
@@ -76,6 +77,23 @@ void to_service(const RouteContext& context, const context::Admitted& admitted, 
     }
 }
 
+struct QuickCall {
+    std::string_view token;
+    DecodedCall call;
+};
+
+// A call in the bridge script's own shape, read without parsing anything but its arguments;
+// nothing when the message needs the full parse.
+std::optional<QuickCall> read_quickly(std::string_view text, std::string_view key) {
+    const auto parts = read_call_message(text, key);
+    if (!parts) return std::nullopt;
+    // What the page sends for a call without arguments needs no parse at all.
+    Json arguments = parts->arguments == "{}" ? Json::object() : Json::parse(parts->arguments, nullptr, false);
+    // Not one JSON value: the message may still mean something else as a whole.
+    if (arguments.is_discarded()) return std::nullopt;
+    return QuickCall{parts->token, DecodedCall{std::string(parts->command), std::move(arguments)}};
+}
+
 // How the bridge script opens every message.
 constexpr std::string_view kKeyOpening = R"({"key":")";
 
@@ -102,6 +120,7 @@ std::optional<std::string_view> token_after_key(std::string_view message, std::s
 }
 
 RouteOutcome route_message(std::string_view text, const RouteContext& context, Responder::Sink sink) {
+    std::string held_token;  // the full parse's copy of the sender's token
     if (!starts_with_key(text, context.key) || !context.documents) return RouteOutcome::dropped;
     if (text.size() > kMaxMessageBytes) {
         // Refused unread; only the live document hears why (its token follows the key).
@@ -115,28 +134,38 @@ RouteOutcome route_message(std::string_view text, const RouteContext& context, R
     // compares values recursively: arguments nested as deep as a page's JSON.stringify allows
     // would exhaust the stack. No call needs more than a few levels.
     constexpr int max_nesting = 512;
-    Json message = Json::parse(text, nullptr, false);
-    if (message.is_discarded() || !message.is_object()) return RouteOutcome::dropped;
-    const auto key = message.find("key");
-    if (key == message.end() || !key->is_string() || !keys_equal(context.key, key->get_ref<const std::string&>())) {
-        return RouteOutcome::dropped;
+    std::string_view token;
+    Result<DecodedCall> call = fail("");
+    if (auto quick = read_quickly(text, context.key)) {
+        token = quick->token;
+        call = std::move(quick->call);
+    } else {
+        Json message = Json::parse(text, nullptr, false);
+        if (message.is_discarded() || !message.is_object()) return RouteOutcome::dropped;
+        const auto key = message.find("key");
+        if (key == message.end() || !key->is_string() || !keys_equal(context.key, key->get_ref<const std::string&>())) {
+            return RouteOutcome::dropped;
+        }
+        if (const auto hello = message.find("hello"); hello != message.end()) {
+            auto given = hello->is_boolean() && hello->get<bool>() ? context.documents->hello() : std::nullopt;
+            if (!given) return RouteOutcome::dropped;
+            sink(true, Json(std::move(*given)));
+            return RouteOutcome::routed;
+        }
+        const auto found = message.find("token");
+        if (found == message.end() || !found->is_string()) return RouteOutcome::dropped;
+        // The parsed message ends with this block; the token is needed after it.
+        held_token = std::move(found->get_ref<std::string&>());
+        token = held_token;
+        call = decode(message);
     }
-    if (const auto hello = message.find("hello"); hello != message.end()) {
-        auto token = hello->is_boolean() && hello->get<bool>() ? context.documents->hello() : std::nullopt;
-        if (!token) return RouteOutcome::dropped;
-        sink(true, Json(std::move(*token)));
-        return RouteOutcome::routed;
-    }
-    const auto token = message.find("token");
-    if (token == message.end() || !token->is_string()) return RouteOutcome::dropped;
-    const context::PageAddress* sender = context.documents->sender_page(token->get_ref<const std::string&>());
+    const context::PageAddress* sender = context.documents->sender_page(token);
     // A document that is gone (or never said hello) is not heard.
     if (!sender) return RouteOutcome::dropped;
     if (json_nesting_depth(text) > max_nesting) {
         sink(false, Json("invalid command message: nested more than " + std::to_string(max_nesting) + " levels deep"));
         return RouteOutcome::routed;
     }
-    auto call = decode(message);
     if (!call) {
         sink(false, Json(call.error().text));
         return RouteOutcome::routed;
@@ -149,7 +178,7 @@ RouteOutcome route_message(std::string_view text, const RouteContext& context, R
     }
     const auto& admitted = std::get<context::Admitted>(admission);
     if (admitted.kind == context::CommandKind::built_in) {
-        to_service(context, admitted, std::move(*call), token->get_ref<const std::string&>(), std::move(responder));
+        to_service(context, admitted, std::move(*call), token, std::move(responder));
     } else {
         to_handler(context, admitted, std::move(*call), std::move(responder));
     }

@@ -13,7 +13,9 @@ public:
     PendingAnswer(std::string command, Responder::Sink sink) : command_(std::move(command)), sink_(std::move(sink)) {}
     PendingAnswer(const PendingAnswer&) = delete;
     PendingAnswer& operator=(const PendingAnswer&) = delete;
-    ~PendingAnswer() { answer(false, Json("Command " + command_ + " was dropped without an answer")); }
+    ~PendingAnswer() {
+        if (!answered_.load()) answer(false, Json("Command " + command_ + " was dropped without an answer"));
+    }
     void answer(bool resolved, Json value) {
         if (answered_.exchange(true)) return;
         sink_(resolved, std::move(value));

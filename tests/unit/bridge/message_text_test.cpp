@@ -1,5 +1,6 @@
 // The router's own readings of message text, held against the JSON library they replace: the
-// nesting depth its parse callback would report, and the reply envelope it would write.
+// nesting depth its parse callback would report, the reply envelope it would write, and the
+// parts of a call in the bridge script's own shape.
 
 #include <algorithm>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/bridge/call_message.hpp"
 #include "platform/bridge/json_nesting.hpp"
 #include "platform/bridge/reply_envelope.hpp"
 #include "platform/desktop.hpp"
@@ -76,6 +78,57 @@ TEST(ReplyEnvelope, IsTheBytesTheLibraryWritesForTheSameObject) {
                 << value.dump(-1, ' ', false, Json::error_handler_t::replace);
         }
     }
+}
+
+constexpr std::string_view kKey = "k3y";
+
+std::string call_text(const std::string& token, const std::string& command, const std::string& args) {
+    return R"({"key":"k3y","token":")" + token + R"(","cmd":")" + command + R"(","args":)" + args +
+           R"(,"options":null})";
+}
+
+TEST(CallMessage, TakesThePartsOnlyWhereTheLibraryReadsTheSameObject) {
+    // Read quickly: the library finds exactly these five members with these values.
+    const std::vector<std::string> quick{
+        call_text("t0k", "plugin:app|version", "{}"),
+        call_text("t0k", "save_snapshot", R"({"day":"2026-12-16","rows":[1,{"a":null}]})"),
+        call_text("t0k", "plugin:notification|notify", R"({"title":"\"quoted\" \u00e9","body":"caf\u00e9"})"),
+        call_text("t0k", "plugin:app|version", "null"),
+        call_text("t0k", "plugin:app|version", R"( {"a":",\"options\":null}"} )"),
+        call_text("", "", "[]"),
+    };
+    for (const std::string& text : quick) {
+        const auto parts = read_call_message(text, kKey);
+        ASSERT_TRUE(parts) << text;
+        const Json whole = Json::parse(text);
+        const Json expected{{"key", std::string(kKey)},
+                            {"token", std::string(parts->token)},
+                            {"cmd", std::string(parts->command)},
+                            {"args", Json::parse(parts->arguments)},
+                            {"options", nullptr}};
+        EXPECT_EQ(whole, expected) << text;
+    }
+    // Left to the full parse: any other shape, or a name whose text is not its value.
+    const std::vector<std::string> other{
+        R"({"key":"k3y","hello":true})",
+        R"({"key":"k3x","token":"t0k","cmd":"c","args":{},"options":null})",
+        R"({"key":"k3y", "token":"t0k","cmd":"c","args":{},"options":null})",
+        call_text("t0k", R"(plugin:app|versio\u006e)", "{}"),
+        call_text("t0k", "caf\xc3\xa9", "{}"),
+        call_text("t0k", "c\x01", "{}"),
+        R"({"key":"k3y","token":"t0k","cmd":"c","args":{},"options":{"x":1}})",
+        R"({"key":"k3y","token":"t0k","cmd":"c","bytes":[1,2],"options":null})",
+        R"({"key":"k3y","token":"t0k","cmd":"c","options":null})",
+        R"({"key":"k3y","token":"t0k","cmd":"c","args":{},"options":null} )",
+        R"({"key":"k3y","token":"t\u0030k","cmd":"c","args":{},"options":null})",
+        R"({"key":"k3y","token":"t0k)",
+    };
+    for (const std::string& text : other) EXPECT_FALSE(read_call_message(text, kKey)) << text;
+    // Arguments that are not one value come back as they are: the router then asks the full
+    // parse, which may read the whole differently (here a second "token").
+    const auto split = read_call_message(call_text("t0k", "c", R"({},"token":"t1k")"), kKey);
+    ASSERT_TRUE(split);
+    EXPECT_TRUE(Json::parse(split->arguments, nullptr, false).is_discarded());
 }
 
 }  // namespace
