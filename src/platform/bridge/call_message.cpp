@@ -40,6 +40,9 @@ std::optional<CallMessageParts> read_call_message(std::string_view message, std:
     const auto command = take_plain_string(rest);
     if (!command || !take(rest, R"(,"args":)") || !rest.ends_with(kEnd)) return std::nullopt;
     rest.remove_suffix(kEnd.size());
+    // The JSON library ends its reading at a NUL, so arguments holding one could read as one
+    // value on their own where the whole message does not parse.
+    if (rest.find('\0') != std::string_view::npos) return std::nullopt;
     // The arguments are whatever lies between: the caller accepts them only if they are one
     // JSON value, and then the message is the object of these five members and no other.
     return CallMessageParts{*token, *command, rest};

@@ -122,6 +122,7 @@ TEST(CallMessage, TakesThePartsOnlyWhereTheLibraryReadsTheSameObject) {
         R"({"key":"k3y","token":"t0k","cmd":"c","args":{},"options":null} )",
         R"({"key":"k3y","token":"t\u0030k","cmd":"c","args":{},"options":null})",
         R"({"key":"k3y","token":"t0k)",
+        call_text("t0k", "c", std::string("{}\0 ", 4)),
     };
     for (const std::string& text : other) EXPECT_FALSE(read_call_message(text, kKey)) << text;
     // Arguments that are not one value come back as they are: the router then asks the full
