@@ -127,7 +127,8 @@ TEST(CallMessage, TakesThePartsOnlyWhereTheLibraryReadsTheSameObject) {
     for (const std::string& text : other) EXPECT_FALSE(read_call_message(text, kKey)) << text;
     // Arguments that are not one value come back as they are: the router then asks the full
     // parse, which may read the whole differently (here a second "token").
-    const auto split = read_call_message(call_text("t0k", "c", R"({},"token":"t1k")"), kKey);
+    const std::string two_tokens = call_text("t0k", "c", R"({},"token":"t1k")");
+    const auto split = read_call_message(two_tokens, kKey);
     ASSERT_TRUE(split);
     EXPECT_TRUE(Json::parse(split->arguments, nullptr, false).is_discarded());
 }
