@@ -11,32 +11,36 @@ bool take(std::string_view& text, std::string_view expected) noexcept {
     return true;
 }
 
-// A JSON string's content up to its closing quote, when it is printable ASCII without escapes:
-// then its text is its value. Anything else needs the JSON library's reading.
-std::optional<std::string_view> take_plain_string(std::string_view& text) noexcept {
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const char c = text[at];
-        if (c == '"') {
-            const std::string_view content = text.substr(0, at);
-            text.remove_prefix(at + 1);
-            return content;
-        }
-        if (c == '\\' || c < 0x20 || c > 0x7e) return std::nullopt;
+// A JSON string's content is its text when it is printable ASCII without escapes; anything
+// else needs the JSON library's reading.
+bool plain(std::string_view content) noexcept {
+    for (const char c : content) {
+        if (c == '\\' || c < 0x20 || c > 0x7e) return false;
     }
-    return std::nullopt;
+    return true;
+}
+
+// A JSON string's content up to its closing quote, when it is plain.
+std::optional<std::string_view> take_plain_string(std::string_view& text) noexcept {
+    const auto end = text.find('"');
+    if (end == std::string_view::npos || !plain(text.substr(0, end))) return std::nullopt;
+    const std::string_view content = text.substr(0, end);
+    text.remove_prefix(end + 1);
+    return content;
 }
 
 }  // namespace
 
 std::optional<CallMessageParts> read_call_message(std::string_view message, std::string_view key) noexcept {
     constexpr std::string_view kEnd = R"(,"options":null})";
-    std::string_view rest = message;
-    // The key compared in constant time, as everywhere.
+    // The key compared in constant time, as everywhere; the token read as for any message.
     if (!starts_with_key(message, key)) return std::nullopt;
-    rest.remove_prefix(std::string_view(R"({"key":")").size() + key.size());
-    if (!take(rest, R"(","token":")")) return std::nullopt;
-    const auto token = take_plain_string(rest);
-    if (!token || !take(rest, R"(,"cmd":")")) return std::nullopt;
+    const auto token = token_after_key(message, key);
+    if (!token || !plain(*token)) return std::nullopt;
+    // What follows the token's closing quote.
+    const auto after_token = static_cast<std::size_t>(token->data() - message.data()) + token->size() + 1;
+    std::string_view rest = message.substr(after_token);
+    if (!take(rest, R"(,"cmd":")")) return std::nullopt;
     const auto command = take_plain_string(rest);
     if (!command || !take(rest, R"(,"args":)") || !rest.ends_with(kEnd)) return std::nullopt;
     rest.remove_suffix(kEnd.size());
