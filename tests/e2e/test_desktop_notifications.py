@@ -1,23 +1,14 @@
 """Notifications from the development site through a fake notification server, and a server
 that stops answering without freezing the window."""
 
-import json
 import os
 import signal
 import unittest
 
 from harness import Session, TestSite, wait_for
-from support.desktop import Helper, bus_address, press
+from support.desktop import Helper, bus_address, press, records
 
 APP_ID = "ru.brivelta.desktop"
-
-
-def records(path):
-    try:
-        with open(path, encoding="utf-8") as lines:
-            return [json.loads(line) for line in lines]
-    except FileNotFoundError:
-        return []
 
 
 def notified(path):

@@ -10,7 +10,7 @@ import time
 import unittest
 
 from harness import FOREIGN_PORT, ForeignSite, Session, TestSite, wait_for
-from support.desktop import Helper, bus_address
+from support.desktop import Helper, bus_address, program_pid, records
 
 CLIENT = "Анна Петрова, +7 912 345-67-89"
 
@@ -38,28 +38,6 @@ FOREIGN_PAGE = """<!doctype html>
   report({kind: 'armed', ...found});
 </script></body></html>
 """
-
-
-def records(path):
-    try:
-        with open(path, encoding="utf-8") as lines:
-            return [json.loads(line) for line in lines]
-    except FileNotFoundError:
-        return []
-
-
-def program_pid(session):
-    """The program itself among the session's processes (dbus-run-session starts it)."""
-    program = os.path.realpath(session.program)
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            if os.getsid(int(entry)) == session.process.pid and os.readlink(f"/proc/{entry}/exe") == program:
-                return int(entry)
-        except OSError:
-            continue
-    return None
 
 
 def resident_kib(pid):
@@ -120,7 +98,6 @@ class ListenerOwnership(unittest.TestCase):
         with TestSite() as site, Session() as session:
             site.wait_report("ready", timeout=40)
             pid = program_pid(session)
-            self.assertIsNotNone(pid, "the program's process")
             # The start includes what the same stream of calls costs while in flight, so that
             # only what stays behind counts.
             warm = site.run_script("""

@@ -3,6 +3,7 @@ watcher and a fake notification server on it, key presses through xdotool, and t
 item's menu through dbusmenu."""
 
 import contextlib
+import json
 import os
 import select
 import subprocess
@@ -53,6 +54,15 @@ def bus_address(session, timeout=20.0):
         return None
 
     return wait_for(read, timeout, what="the session bus address")
+
+
+def records(path):
+    """What fake_notifications.py has written to its record file so far (one JSON object a line)."""
+    try:
+        with open(path, encoding="utf-8") as lines:
+            return [json.loads(line) for line in lines]
+    except FileNotFoundError:
+        return []
 
 
 class Helper:
