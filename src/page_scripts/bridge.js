@@ -27,6 +27,7 @@
 
   const rejected = Promise.reject;
   const slice = String.prototype.slice;
+  const startsWith = String.prototype.startsWith;
   // Argument lists reused by every call; only this script ever sees them.
   const AFTER_BRACE = [1];
   const NO_ARGUMENTS = [];
@@ -69,9 +70,25 @@
     () => {},
   ]);
 
+  // A resolved reply is the value's own JSON text inside the envelope the shell writes,
+  // {"ok":true,"value":VALUE}. Reading only VALUE spares building the envelope object on every
+  // call; when that text is not one JSON value the reply has some other shape (an error, or
+  // more members) and is read whole.
+  const RESOLVED_OPENING = ['{"ok":true,"value":'];
+  const RESOLVED_VALUE_AT = 19;
+  function resolvedValueText(reply) {
+    if (typeof reply !== 'string' || !apply(startsWith, reply, RESOLVED_OPENING)) return null;
+    if (reply[reply.length - 1] !== '}') return null;
+    return apply(slice, reply, [RESOLVED_VALUE_AT, reply.length - 1]);
+  }
+
   // Shared by every call: the promise of the reply settles the call's promise, with no
   // closures made per call.
   function settle(reply) {
+    const valueText = resolvedValueText(reply);
+    if (valueText !== null) {
+      try { return parse(valueText); } catch (error) { /* not one value: read whole below */ }
+    }
     let answer;
     try { answer = parse(reply); } catch (error) { throw new NativeError('malformed reply'); }
     if (answer.ok) return answer.value;
@@ -85,10 +102,31 @@
     return apply(then, post(opening + body), SETTLE);
   }
 
-  function invoke(cmd, args = {}, options) {
+  // A call with neither arguments nor options (most calls) is the same text every time in a
+  // document: it is written once per command, without the serialiser's walk, for the first
+  // BARE_LIMIT commands; only the command's name needs quoting. The table has no prototype,
+  // so no page-made property is ever read from it.
+  const BARE_TAIL = ',"args":{},"options":null}';
+  const BARE_LIMIT = 64;
+  const bareCalls = { __proto__: null };
+  let bareCount = 0;
+  function bareCall(cmd) {
+    const known = bareCalls[cmd];
+    if (known !== undefined) return known;
+    const message = opening + '"cmd":' + stringify(cmd) + BARE_TAIL;
+    if (bareCount < BARE_LIMIT) {
+      bareCalls[cmd] = message;
+      bareCount++;
+    }
+    return message;
+  }
+
+  function invoke(cmd, args, options) {
+    const bare = args === undefined && options === undefined && typeof cmd === 'string';
+    if (bare && opening !== null) return apply(then, post(bareCall(cmd)), SETTLE);
     let body;
     try {
-      body = encodeCall(cmd, args, options);
+      body = bare ? '"cmd":' + stringify(cmd) + BARE_TAIL : encodeCall(cmd, args === undefined ? {} : args, options);
     } catch (error) {
       return apply(rejected, NativePromise, [error]);
     }

@@ -8,7 +8,7 @@
   delete window.__SHELL_EVENTS_HOLD__;
   const shell = window.__SHELL__;
   if (!shell || shell.notification) return;
-  const call = (name, args) => shell.core.invoke('plugin:notification|' + name, args || {});
+  const call = (name, args) => shell.core.invoke('plugin:notification|' + name, args || undefined);
   const NotificationClass = window.Notification;
 
   async function isPermissionGranted() {

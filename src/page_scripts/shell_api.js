@@ -9,10 +9,12 @@
   const define = (target, name, value) =>
     Object.defineProperty(target, name, { value, enumerable: true, writable: false, configurable: false });
 
-  function invoke(cmd, args = {}, options) {
+  // Left out, the arguments are the empty object: the bridge writes that call without
+  // building one.
+  function invoke(cmd, args, options) {
     return ipc.invoke(cmd, args, options);
   }
-  const call = (family, name, args) => invoke('plugin:' + family + '|' + name, args || {});
+  const call = (family, name, args) => invoke('plugin:' + family + '|' + name, args || undefined);
   const camel = (name) => name.replace(/_([a-z])/g, (_, c) => c.toUpperCase());
 
   // A family whose functions take one optional object of arguments.

@@ -1,5 +1,6 @@
 """Commands from the development site, and what stays refused."""
 
+import json
 import unittest
 
 from harness import Session, TestSite, wait_for
@@ -20,6 +21,23 @@ UNKEYED = """
     await outcome(channel.postMessage('not json')),
   ];
 """
+
+# Replies whose value text looks like the reply's own envelope, and the shapes of a call
+# (no arguments, empty ones, options only, the same call again) that are written apart.
+ENVELOPE_LOOKALIKES = """
+  const invoke = __SHELL__.core.invoke;
+  const settled = (p) => p.then((v) => ['resolved', v], (e) => ['rejected', String(e)]);
+  return [
+    await settled(invoke('plugin:path|join', {paths: [%s, 'z}']})),
+    await settled(invoke('plugin:app|version')),
+    await settled(invoke('plugin:app|version')),
+    await settled(invoke('plugin:app|version', {})),
+    await settled(invoke('plugin:app|version', undefined, {})),
+    await settled(__SHELL_IPC__.invoke('plugin:app|version')),
+    await settled(invoke('plugin:app|versionx')),
+  ];
+"""
+LOOKALIKE = 'x"},"ok":false,"error":"y}'
 
 
 class DevelopmentSite(unittest.TestCase):
@@ -68,6 +86,11 @@ class DevelopmentSite(unittest.TestCase):
             """)
             self.assertEqual(echo, {"kind": "result", "id": echo["id"], "href": echo["href"],
                                     "ok": True, "value": {"n": 7}})
+
+            lookalikes = site.run_script(ENVELOPE_LOOKALIKES % json.dumps(LOOKALIKE))
+            self.assertTrue(lookalikes["ok"], lookalikes)
+            self.assertEqual(lookalikes["value"], [["resolved", LOOKALIKE + "/z}"]] + [["resolved", "0.1.0"]] * 5 + [
+                ["rejected", NOT_ALLOWED.format("plugin:app|versionx")]])
 
             unkeyed = site.run_script(UNKEYED)
             self.assertTrue(unkeyed["ok"], unkeyed)
