@@ -14,7 +14,8 @@ the order swapped from pair to pair, each under a display, session bus and folde
 - CPU per call in the UI process and in the web process over the same calls (user + system
   time from /proc, all threads): less disturbed by other load on the machine than the gaps;
 - start-up: from spawning the process to the start page's first probe reaching the
-  development port.
+  development port, the median of several spawns (--startups, 3 by default) in each pair:
+  one spawn moves by more than the difference being measured.
 
 For each figure: the program's min/median/max, the floor's, and the median of the per-pair
 ratios. Binds only loopback port 5173 (127.0.0.1); run it inside `unshare --net` when
@@ -142,6 +143,7 @@ def main():
     parser.add_argument("--build", default=os.path.join(ROOT, "build", "bench"))
     parser.add_argument("--pairs", type=int, default=7)
     parser.add_argument("--calls", type=int, default=10000)
+    parser.add_argument("--startups", type=int, default=3, help="spawns per subject in each pair")
     args = parser.parse_args()
 
     program = os.path.join(args.build, "src", "brivelta-desktop")
@@ -155,12 +157,18 @@ def main():
 
     figures = ("median", "p99", "mean", "ui_cpu", "web_cpu")
     results = {s.name: {key: [] for key in figures + ("startup",)} for s in subjects}
-    print(f"{os.cpu_count()} cores, {args.pairs} pairs, {args.calls} calls per round trip run")
+    print(f"{os.cpu_count()} cores, {args.pairs} pairs, {args.calls} calls per round trip run, "
+          f"{args.startups} spawns per start-up figure")
     for pair in range(args.pairs):
         order = subjects if pair % 2 == 0 else list(reversed(subjects))
+        trips = {subject.name: round_trip(subject, clock, args.calls) for subject in order}
+        # The spawns alternate too, so that a slow moment of the machine falls on both.
+        spawns = {subject.name: [] for subject in order}
+        for _ in range(args.startups):
+            for subject in order:
+                spawns[subject.name].append(spawn_to_first_probe(subject))
         for subject in order:
-            trip = round_trip(subject, clock, args.calls)
-            startup = spawn_to_first_probe(subject)
+            trip, startup = trips[subject.name], statistics.median(spawns[subject.name])
             for key in figures:
                 results[subject.name][key].append(trip[key])
             results[subject.name]["startup"].append(startup)
