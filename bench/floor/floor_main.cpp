@@ -1,7 +1,7 @@
 // The floor of the side-by-side benchmark: the bare engine with nothing of the program's around
 // it. One window, one web view, one script message handler with reply that answers a constant,
-// and the same start page served from the same kind of custom scheme. Whatever the program
-// spends above this is the cost of its own bridge and start-up.
+// and the same start page with its logo, served from the same kind of custom scheme. Whatever
+// the program spends above this is the cost of its own bridge and start-up.
 //
 //   FLOOR_PAGE=path/to/index.html brivelta-bench-floor
 //
@@ -24,11 +24,47 @@ constexpr const char* kInvokeShim = R"js((function () {
 })();)js";
 
 std::string g_page;
+std::string g_folder;  // the page's folder: what the page loads besides itself (its logo)
 
+const char* content_type_of(const std::string& name) {
+    const auto ends_with = [&](const char* suffix) {
+        const std::string tail(suffix);
+        return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    if (ends_with(".svg")) return "image/svg+xml";
+    if (ends_with(".css")) return "text/css";
+    if (ends_with(".js")) return "text/javascript";
+    if (ends_with(".png")) return "image/png";
+    return "text/html";
+}
+
+// The start page at the root, and the files beside it by name, as the program serves its
+// embedded ones: the page does the same work in both.
 void serve_page(WebKitURISchemeRequest* request, gpointer) {
-    GInputStream* stream =
-        g_memory_input_stream_new_from_data(g_page.data(), static_cast<gssize>(g_page.size()), nullptr);
-    webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(g_page.size()), "text/html");
+    const char* requested = webkit_uri_scheme_request_get_path(request);
+    const std::string path = requested ? requested : "/";
+    if (path == "/" || path == "/index.html") {
+        GInputStream* stream =
+            g_memory_input_stream_new_from_data(g_page.data(), static_cast<gssize>(g_page.size()), nullptr);
+        webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(g_page.size()), "text/html");
+        g_object_unref(stream);
+        return;
+    }
+    const std::string name = path.substr(1);
+    gchar* contents = nullptr;
+    gsize length = 0;
+    const bool plain_name = !name.empty() && name.find('/') == std::string::npos && name != "..";
+    gchar* file = g_build_filename(g_folder.c_str(), name.c_str(), nullptr);
+    if (!plain_name || !g_file_get_contents(file, &contents, &length, nullptr)) {
+        g_free(file);
+        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no such file");
+        webkit_uri_scheme_request_finish_error(request, error);
+        g_error_free(error);
+        return;
+    }
+    g_free(file);
+    GInputStream* stream = g_memory_input_stream_new_from_data(contents, static_cast<gssize>(length), g_free);
+    webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(length), content_type_of(name));
     g_object_unref(stream);
 }
 
@@ -51,6 +87,9 @@ int main(int argc, char** argv) {
     }
     g_page.assign(contents, length);
     g_free(contents);
+    gchar* folder = g_path_get_dirname(page_path);
+    g_folder = folder;
+    g_free(folder);
 
     gtk_init(&argc, &argv);
     WebKitWebContext* web_context = webkit_web_context_get_default();
