@@ -141,12 +141,14 @@ def spread(values, unit):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=os.path.join(ROOT, "build", "bench"))
+    parser.add_argument("--program", help="the program to measure (default: the build's); the floor "
+                        "and the reply clock stay the build's, so runs of two trees share one floor")
     parser.add_argument("--pairs", type=int, default=7)
     parser.add_argument("--calls", type=int, default=10000)
     parser.add_argument("--startups", type=int, default=3, help="spawns per subject in each pair")
     args = parser.parse_args()
 
-    program = os.path.join(args.build, "src", "brivelta-desktop")
+    program = args.program or os.path.join(args.build, "src", "brivelta-desktop")
     floor = os.path.join(args.build, "bench", "floor", "brivelta-bench-floor")
     clock = os.path.join(args.build, "bench", "floor", "libbrivelta-reply-clock.so")
     for path in (program, floor, clock):
