@@ -15,6 +15,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "context/local_origin.hpp"
+
 namespace {
 
 constexpr const char* kInvokeShim = R"js((function () {
@@ -26,46 +28,33 @@ constexpr const char* kInvokeShim = R"js((function () {
 std::string g_page;
 std::string g_folder;  // the page's folder: what the page loads besides itself (its logo)
 
-const char* content_type_of(const std::string& name) {
-    const auto ends_with = [&](const char* suffix) {
-        const std::string tail(suffix);
-        return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
-    };
-    if (ends_with(".svg")) return "image/svg+xml";
-    if (ends_with(".css")) return "text/css";
-    if (ends_with(".js")) return "text/javascript";
-    if (ends_with(".png")) return "image/png";
-    return "text/html";
-}
-
-// The start page at the root, and the files beside it by name, as the program serves its
-// embedded ones: the page does the same work in both.
+// The start page at the root, and the files beside it by name (its logo) with the types the
+// program gives its embedded ones, so the page does the same work in both.
 void serve_page(WebKitURISchemeRequest* request, gpointer) {
     const char* requested = webkit_uri_scheme_request_get_path(request);
-    const std::string path = requested ? requested : "/";
-    if (path == "/" || path == "/index.html") {
-        GInputStream* stream =
-            g_memory_input_stream_new_from_data(g_page.data(), static_cast<gssize>(g_page.size()), nullptr);
-        webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(g_page.size()), "text/html");
-        g_object_unref(stream);
-        return;
-    }
-    const std::string name = path.substr(1);
-    gchar* contents = nullptr;
-    gsize length = 0;
-    const bool plain_name = !name.empty() && name.find('/') == std::string::npos && name != "..";
-    gchar* file = g_build_filename(g_folder.c_str(), name.c_str(), nullptr);
-    if (!plain_name || !g_file_get_contents(file, &contents, &length, nullptr)) {
+    std::string name = requested && *requested == '/' ? std::string(requested + 1) : std::string();
+    if (name.empty()) name = "index.html";
+    GBytes* body = nullptr;
+    if (name == "index.html") {
+        body = g_bytes_new_static(g_page.data(), g_page.size());
+    } else if (name.find('/') == std::string::npos && name != "..") {
+        gchar* file = g_build_filename(g_folder.c_str(), name.c_str(), nullptr);
+        gchar* contents = nullptr;
+        gsize length = 0;
+        if (g_file_get_contents(file, &contents, &length, nullptr)) body = g_bytes_new_take(contents, length);
         g_free(file);
+    }
+    if (body == nullptr) {
         GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no such file");
         webkit_uri_scheme_request_finish_error(request, error);
         g_error_free(error);
         return;
     }
-    g_free(file);
-    GInputStream* stream = g_memory_input_stream_new_from_data(contents, static_cast<gssize>(length), g_free);
-    webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(length), content_type_of(name));
+    const std::string type(brivelta::context::content_type_for(name));
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
+    webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(g_bytes_get_size(body)), type.c_str());
     g_object_unref(stream);
+    g_bytes_unref(body);
 }
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer) {
