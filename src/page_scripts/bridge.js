@@ -75,7 +75,7 @@
   // call; when that text is not one JSON value the reply has some other shape (an error, or
   // more members) and is read whole.
   const RESOLVED_OPENING = ['{"ok":true,"value":'];
-  const RESOLVED_VALUE_AT = 19;
+  const RESOLVED_VALUE_AT = RESOLVED_OPENING[0].length;
   function resolvedValueText(reply) {
     if (typeof reply !== 'string' || !apply(startsWith, reply, RESOLVED_OPENING)) return null;
     if (reply[reply.length - 1] !== '}') return null;
@@ -106,14 +106,14 @@
   // document: it is written once per command, without the serialiser's walk, for the first
   // BARE_LIMIT commands; only the command's name needs quoting. The table has no prototype,
   // so no page-made property is ever read from it.
-  const BARE_TAIL = ',"args":{},"options":null}';
   const BARE_LIMIT = 64;
   const bareCalls = { __proto__: null };
   let bareCount = 0;
+  const bareBody = (cmd) => '"cmd":' + stringify(cmd) + ',"args":{},"options":null}';
   function bareCall(cmd) {
     const known = bareCalls[cmd];
     if (known !== undefined) return known;
-    const message = opening + '"cmd":' + stringify(cmd) + BARE_TAIL;
+    const message = opening + bareBody(cmd);
     if (bareCount < BARE_LIMIT) {
       bareCalls[cmd] = message;
       bareCount++;
@@ -126,7 +126,7 @@
     if (bare && opening !== null) return apply(then, post(bareCall(cmd)), SETTLE);
     let body;
     try {
-      body = bare ? '"cmd":' + stringify(cmd) + BARE_TAIL : encodeCall(cmd, args === undefined ? {} : args, options);
+      body = bare ? bareBody(cmd) : encodeCall(cmd, args === undefined ? {} : args, options);
     } catch (error) {
       return apply(rejected, NativePromise, [error]);
     }
