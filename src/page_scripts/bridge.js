@@ -3,7 +3,8 @@
 // __SHELL_IPC__.invoke(cmd, args, options) → Promise to the scripts that follow it.
 // At once it says hello: the shell answers with this document's token, which every call then
 // carries; the shell judges a call by the address committed with that token. Calls made before
-// the answer wait for it.
+// the answer wait for it. A document the engine shows again from its back/forward cache says
+// hello once more, naming its token, and its calls wait for that answer.
 // Everything it uses is captured before any page script runs, so a page that later replaces
 // JSON.stringify, Reflect.apply or the engine's handler object cannot see the key: the key only
 // ever meets primitive string concatenation and the engine's captured post call.
@@ -26,6 +27,10 @@
   const U8 = Uint8Array;
 
   const rejected = Promise.reject;
+  const listen = EventTarget.prototype.addEventListener;
+  const transition = typeof PageTransitionEvent === 'function'
+    ? Object.getOwnPropertyDescriptor(PageTransitionEvent.prototype, 'persisted') : undefined;
+  const persistedOf = transition && transition.get;
   const slice = String.prototype.slice;
   const startsWith = String.prototype.startsWith;
   // Argument lists reused by every call; only this script ever sees them.
@@ -54,21 +59,26 @@
 
   // Every call's opening once the hello is answered (the key and this document's token); the
   // sends that wait for it until then.
+  let token = null;
   let opening = null;
   const waiting = [];
   const push = Array.prototype.push;
-  apply(then, post('{"key":"' + KEY + '","hello":true}'), [
-    (reply) => {
-      let answer = null;
-      try { answer = parse(reply); } catch (error) { answer = null; }
-      if (!answer || !answer.ok || typeof answer.value !== 'string') return;
-      // Joined once: a call then adds only its own members.
-      opening = '{"key":"' + KEY + '","token":"' + answer.value + '",';
-      for (let i = 0; i < waiting.length; i++) waiting[i]();
-      waiting.length = 0;
-    },
-    () => {},
-  ]);
+  function hello(message) {
+    apply(then, post(message), [
+      (reply) => {
+        let answer = null;
+        try { answer = parse(reply); } catch (error) { answer = null; }
+        if (!answer || !answer.ok || typeof answer.value !== 'string') return;
+        token = answer.value;
+        // Joined once: a call then adds only its own members.
+        opening = '{"key":"' + KEY + '","token":"' + token + '",';
+        for (let i = 0; i < waiting.length; i++) waiting[i]();
+        waiting.length = 0;
+      },
+      () => {},
+    ]);
+  }
+  hello('{"key":"' + KEY + '","hello":true}');
 
   // A resolved reply is the value's own JSON text inside the envelope the shell writes,
   // {"ok":true,"value":VALUE}. Reading only VALUE spares building the envelope object on every
@@ -107,7 +117,7 @@
   // BARE_LIMIT commands; only the command's name needs quoting. The table has no prototype,
   // so no page-made property is ever read from it.
   const BARE_LIMIT = 64;
-  const bareCalls = { __proto__: null };
+  let bareCalls = { __proto__: null };
   let bareCount = 0;
   const bareBody = (cmd) => '"cmd":' + stringify(cmd) + ',"args":{},"options":null}';
   function bareCall(cmd) {
@@ -119,6 +129,20 @@
       bareCount++;
     }
     return message;
+  }
+
+  // Shown again from the back/forward cache: the shell moved on to other documents meanwhile,
+  // so this one asks to be the live one again. Registered before any page script, on the
+  // capture phase, so it runs first; only the engine's own event counts.
+  if (persistedOf) {
+    apply(listen, window, ['pageshow', (event) => {
+      if (!event.isTrusted || !apply(persistedOf, event, NO_ARGUMENTS)) return;
+      opening = null;
+      bareCalls = { __proto__: null };
+      bareCount = 0;
+      hello(token === null ? '{"key":"' + KEY + '","hello":true}'
+        : '{"key":"' + KEY + '","hello":true,"resume":"' + token + '"}');
+    }, true]);
   }
 
   function invoke(cmd, args, options) {

@@ -131,8 +131,8 @@ public:
     virtual std::vector<std::string> page_scripts() const { return {}; }
     // True when the service knows the command (it then answers through the responder).
     virtual bool handle(ServiceCall& call) = 0;
-    // Another top-level document committed in the web view: whatever the document with this
-    // token registered goes with it.
+    // The web view let the top-level document with this token go (it is no longer shown nor
+    // kept for the back/forward cache): whatever it registered goes with it.
     virtual void document_ended(std::string_view /*webview*/, std::string_view /*document*/) {}
 };
 

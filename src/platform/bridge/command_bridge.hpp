@@ -45,7 +45,7 @@ public:
     // Tokens for one web view's documents, drawn from the system's random source.
     static DocumentTokens documents() { return DocumentTokens(draw_bridge_key); }
 
-    // A dropped message (no key, the wrong key, not a JSON object, no live token) is never answered; every
+    // A dropped message (no key, the wrong key, not a JSON object, no live or kept token) is never answered; every
     // other one is answered through reply exactly once.
     RouteOutcome receive(const PageMessage& message, ReplyPost reply) const;
 

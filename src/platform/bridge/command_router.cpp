@@ -1,7 +1,9 @@
 #include "platform/bridge/command_router.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -123,7 +125,7 @@ RouteOutcome route_message(std::string_view text, const RouteContext& context, R
     std::string held_token;  // the full parse's copy of the sender's token
     if (!starts_with_key(text, context.key) || !context.documents) return RouteOutcome::dropped;
     if (text.size() > kMaxMessageBytes) {
-        // Refused unread; only the live document hears why (its token follows the key).
+        // Refused unread; only a live or kept document hears why (its token follows the key).
         const auto token = token_after_key(text, context.key);
         if (!token || !context.documents->sender_page(*token)) return RouteOutcome::dropped;
         sink(false, Json("the command message is " + std::to_string(text.size()) + " bytes, more than the limit of " +
@@ -147,7 +149,14 @@ RouteOutcome route_message(std::string_view text, const RouteContext& context, R
             return RouteOutcome::dropped;
         }
         if (const auto hello = message.find("hello"); hello != message.end()) {
-            auto given = hello->is_boolean() && hello->get<bool>() ? context.documents->hello() : std::nullopt;
+            if (!hello->is_boolean() || !hello->get<bool>()) return RouteOutcome::dropped;
+            // A document restored from the back/forward cache names the token it was given.
+            std::optional<std::string_view> resume;
+            if (const auto kept = message.find("resume"); kept != message.end()) {
+                if (!kept->is_string()) return RouteOutcome::dropped;
+                resume = kept->get_ref<const std::string&>();
+            }
+            auto given = context.documents->hello(resume);
             if (!given) return RouteOutcome::dropped;
             sink(true, Json(std::move(*given)));
             return RouteOutcome::routed;

@@ -1,8 +1,9 @@
 #pragma once
 // Events that services deliver to a page. A listener belongs to the top-level document that
-// registered it (its web view and token): it is dropped when another document commits there,
-// and a delivery reaches only that document, so nothing a listener was meant to hear (a
-// client's name in a notification action) reaches whatever page the window shows later.
+// registered it (its web view and token): it is dropped when the web view lets that document
+// go, and a delivery reaches only that document while it is the one shown, so nothing a
+// listener was meant to hear (a client's name in a notification action) reaches whatever page
+// the window shows later.
 
 #include <cstddef>
 #include <cstdint>

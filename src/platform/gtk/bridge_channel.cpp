@@ -96,9 +96,6 @@ Status BridgeChannel::connect(const std::shared_ptr<GtkWebview>& webview, WebKit
     if (!webkit_user_content_manager_register_script_message_handler_with_reply(content, name.c_str(), nullptr)) {
         return fail("cannot register the command bridge's message handler");
     }
-    // A document restored from the back/forward cache would come back without a commit's
-    // hello, under a token that is dead: the bridge needs every shown document to be fresh.
-    webkit_settings_set_enable_page_cache(webkit_web_view_get_settings(webview->view()), FALSE);
     auto connection = std::make_unique<Connection>();
     connection->channel = this;
     connection->webview = webview;
@@ -119,13 +116,12 @@ void BridgeChannel::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, 
         // The address is read at the commit, the one moment it names the document that now owns
         // the view; later it may already name a redirect target.
         const char* uri = webkit_web_view_get_uri(view);
-        const std::string ended = connection->documents.live();
-        connection->documents.committed(uri ? uri : "");
+        const auto let_go = connection->documents.committed(uri ? uri : "");
         connection->release_parked();
-        // What the previous document registered (its listeners) goes with it.
+        // What a document no longer kept registered (its listeners) goes with it.
         const auto webview = connection->webview.lock();
-        if (!ended.empty() && webview && connection->channel->document_ended_) {
-            connection->channel->document_ended_(webview->label(), ended);
+        if (let_go && webview && connection->channel->document_ended_) {
+            connection->channel->document_ended_(webview->label(), *let_go);
         }
     });
 }

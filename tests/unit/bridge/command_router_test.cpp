@@ -219,18 +219,20 @@ TEST_F(RouterTest, DeeplyNestedMessagesAreAnsweredOrDroppedWithoutExhaustingTheS
     EXPECT_TRUE(answers.list.at(0).first);
 }
 
-TEST_F(RouterTest, OnlyTheLiveDocumentIsHeardAndByItsCommittedAddress) {
-    // The start page's document holds a token; then a refused page commits.
-    ASSERT_EQ(send(keyed("load_snapshot")), RouteOutcome::routed);
-    const std::string start_page_token = token;
-    documents.committed("http://127.0.0.1:5174/");
+TEST_F(RouterTest, EachDocumentIsHeardByItsOwnCommittedAddressOnly) {
+    // A refused page holds a token; then the start page commits.
+    ASSERT_EQ(send(keyed("load_snapshot"), "http://127.0.0.1:5174/"), RouteOutcome::routed);
+    const std::string refused_token = token;
+    documents.committed("shell://localhost/");
     answers.list.clear();
-    // The old document's token is dead: dropped unanswered, never admitted by the new address
-    // nor by the old one.
-    std::string stale = keyed("load_snapshot");
-    replace_all(stale, "@TOKEN@", start_page_token);
-    EXPECT_EQ(send_raw(stale), RouteOutcome::dropped);
-    // No token, an unknown one, or any message before the new document's hello: dropped.
+    // The refused page's late call is still judged by its own address, never by the new one.
+    std::string late = keyed("load_snapshot");
+    replace_all(late, "@TOKEN@", refused_token);
+    EXPECT_EQ(send_raw(late), RouteOutcome::routed);
+    ASSERT_EQ(answers.list.size(), 1U);
+    EXPECT_EQ(answers.list[0].second, Json("Command load_snapshot not allowed by ACL"));
+    // No token, an unknown one, or an empty one: dropped.
+    answers.list.clear();
     EXPECT_EQ(send_raw(R"({"key":")" + key + R"(","cmd":"load_snapshot"})"), RouteOutcome::dropped);
     EXPECT_EQ(send_raw(R"({"key":")" + key + R"(","token":"token-99","cmd":"load_snapshot"})"), RouteOutcome::dropped);
     EXPECT_EQ(send_raw(R"({"key":")" + key + R"(","token":"","cmd":"load_snapshot"})"), RouteOutcome::dropped);
@@ -241,19 +243,41 @@ TEST_F(RouterTest, OnlyTheLiveDocumentIsHeardAndByItsCommittedAddress) {
     ASSERT_EQ(send_raw(hello), RouteOutcome::routed);
     ASSERT_EQ(answers.list.size(), 1U);
     EXPECT_TRUE(answers.list[0].first);
-    const std::string refused_token = answers.list[0].second.get<std::string>();
-    EXPECT_NE(refused_token, start_page_token);
+    const std::string start_token = answers.list[0].second.get<std::string>();
+    EXPECT_NE(start_token, refused_token);
     EXPECT_EQ(send_raw(hello), RouteOutcome::dropped);
     EXPECT_EQ(answers.list.size(), 1U);
 
-    // The refused page is judged by its own committed address.
+    // The start page is judged by its own committed address.
     std::string call = keyed("load_snapshot");
-    replace_all(call, "@TOKEN@", refused_token);
+    replace_all(call, "@TOKEN@", start_token);
     answers.list.clear();
     EXPECT_EQ(send_raw(call), RouteOutcome::routed);
     ASSERT_EQ(answers.list.size(), 1U);
-    EXPECT_EQ(answers.list[0].second, Json("Command load_snapshot not allowed by ACL"));
+    EXPECT_TRUE(answers.list[0].first);
     EXPECT_EQ(handled, std::vector<std::string>{"load_snapshot"});  // only the start page's call
+}
+
+TEST_F(RouterTest, ARestoredDocumentResumesItsTokenThroughItsHello) {
+    ASSERT_EQ(send(keyed("load_snapshot")), RouteOutcome::routed);
+    const std::string start_token = token;
+    send(keyed("plugin:app|version"), "http://localhost:5173/");
+    // The engine shows the start page again from its back/forward cache.
+    documents.committed("shell://localhost/");
+    answers.list.clear();
+    for (const std::string_view malformed : {R"(,"resume":7)", R"(,"resume":null)", R"(,"resume":["x"])"}) {
+        EXPECT_EQ(send_raw(R"({"key":")" + key + R"(","hello":true)" + std::string(malformed) + "}"),
+                  RouteOutcome::dropped)
+            << malformed;
+    }
+    EXPECT_EQ(send_raw(R"({"key":")" + key + R"(","hello":true,"resume":")" + start_token + R"("})"),
+              RouteOutcome::routed);
+    ASSERT_EQ(answers.list.size(), 1U);
+    EXPECT_EQ(answers.list[0], (std::pair<bool, Json>{true, Json(start_token)}));
+    EXPECT_EQ(documents.live(), start_token);
+    const int drawn_before = drawn;
+    EXPECT_EQ(send_raw(R"({"key":")" + key + R"(","hello":true})"), RouteOutcome::dropped);
+    EXPECT_EQ(drawn, drawn_before);
 }
 
 TEST_F(RouterTest, HelloBeforeAnyCommitOrWithoutTheKeyIsDropped) {
