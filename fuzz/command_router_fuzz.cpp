@@ -1,9 +1,10 @@
 // The command bridge's router on arbitrary message texts, with the program's grant table. A
-// message without the run's key, or without the live document's token, is dropped before
-// anything else sees it; a hello is answered only while the document that just committed has
-// not said one; every other heard message is answered exactly once, whatever the handler or service does with its
-// responder (answers twice, never, or keeps a copy past the call); only admitted calls reach a handler, with the
-// arguments the message carried; and the reply envelope carries the answer unchanged.
+// message without the run's key, or without the token of a live or kept document, is dropped
+// before anything else sees it; a hello is answered only while the document that just committed
+// has not said one, with the kept token it names or a fresh one; every other heard message is answered exactly once,
+// whatever the handler or service does with its responder (answers twice, never, or keeps a copy past the call); only
+// admitted calls reach a handler, with the arguments the message carried; and the reply envelope carries the answer
+// unchanged.
 
 #include <cstddef>
 #include <cstdint>
@@ -158,15 +159,31 @@ void check(std::string_view input) {
     current = &run;
     const std::string_view page = kPages[(hash >> 8) % std::size(kPages)];
 
-    // The document at page has said hello and holds kToken, or it is gone: another has committed
-    // and not yet said hello.
+    // The document at page has said hello and holds kToken. It is live, or kept: another has
+    // committed since and not yet said hello, or it is gone: so many documents followed it that
+    // the view let it go, and the last of them has not said hello yet.
+    enum class State { live, kept, gone };
+    const State state = (hash >> 16) % 4 == 0 ? State::kept : (hash >> 16) % 4 == 1 ? State::gone : State::live;
+    std::vector<std::string> later;  // the kept tokens of the documents after it, when it is gone
     int drawn = 0;
-    platform::bridge::DocumentTokens documents(
-        [&drawn]() -> Result<std::string> { return std::string(drawn++ == 0 ? kToken : kNextToken); });
+    bool set_up = false;
+    platform::bridge::DocumentTokens documents([&]() -> Result<std::string> {
+        if (set_up) return std::string(kNextToken);
+        if (drawn++ == 0) return std::string(kToken);
+        return std::string(later.emplace_back("filler-" + std::to_string(later.size())));
+    });
     documents.committed(page);
     (void)documents.hello();
-    const bool live = (hash >> 16) % 4 != 0;
-    if (!live) documents.committed(page);
+    if (state == State::gone) {
+        for (std::size_t i = 0; i < platform::bridge::kKeptDocuments + 1; ++i) {
+            documents.committed(page);
+            (void)documents.hello();
+        }
+        // The first of them is gone too; the last kKeptDocuments are kept.
+        later.erase(later.begin());
+    }
+    if (state != State::live) documents.committed(page);
+    set_up = true;
 
     platform::bridge::RouteContext route{kKey,
                                          &documents,
@@ -201,23 +218,36 @@ void check(std::string_view input) {
     const auto hello = keyed ? message.find("hello") : Json::const_iterator{};
     const bool says_hello = keyed && hello != message.end();
     const auto token = keyed ? message.find("token") : Json::const_iterator{};
-    const bool live_token = keyed && !says_hello && live && token != message.end() && token->is_string() &&
-                            token->get_ref<const std::string&>() == kToken;
+    // The document's token is heard while it is live or kept, never once it is gone.
+    const bool live_token = keyed && !says_hello && state != State::gone && token != message.end() &&
+                            token->is_string() && token->get_ref<const std::string&>() == kToken;
 
     const auto detail = [&] {
-        return escaped(input) + " from " + std::string(page) + (live ? "" : " (document gone)");
+        const char* states[] = {"", " (document kept)", " (document gone)"};
+        return escaped(input) + " from " + std::string(page) + states[static_cast<int>(state)];
     };
     if (says_hello) {
-        // Only the document that committed last and has not said hello yet gets a token.
-        const bool answered = !live && hello->is_boolean() && hello->get<bool>();
+        // Only while the document that committed last has not said hello yet; a restored one
+        // names its kept token (a text), and gets it back while it is kept, else a fresh one.
+        const auto resume = message.find("resume");
+        const bool resume_text = resume == message.end() || resume->is_string();
+        const bool answered = state != State::live && hello->is_boolean() && hello->get<bool>() && resume_text;
         FUZZ_CHECK(
             outcome == (answered ? platform::bridge::RouteOutcome::routed : platform::bridge::RouteOutcome::dropped),
             detail() + " hello handled otherwise");
         FUZZ_CHECK(run.handler_calls == 0 && run.service_calls == 0, detail() + " hello reached a callee");
         FUZZ_CHECK(run.answers.size() == (answered ? 1U : 0U), detail() + " hello answered otherwise");
         if (answered) {
-            FUZZ_CHECK(run.answers[0].resolved && run.answers[0].value == Json(std::string(kNextToken)),
-                       detail() + " hello got another answer than the new document's token");
+            std::string expected(kNextToken);
+            if (resume != message.end()) {
+                const auto& named = resume->get_ref<const std::string&>();
+                if (state == State::kept && named == kToken) expected = named;
+                for (const auto& kept : later) {
+                    if (named == kept) expected = kept;
+                }
+            }
+            FUZZ_CHECK(run.answers[0].resolved && run.answers[0].value == Json(expected),
+                       detail() + " hello got another answer than the document's token");
         }
         return;
     }

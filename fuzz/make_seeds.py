@@ -96,6 +96,7 @@ def router_seeds():
               f'{{"key":"{KEY[:63]}","token":"{TOKEN}","cmd":"load_snapshot"}}',
               f'{{"key":"{KEY}","cmd":"load_snapshot"}}', f'{{"key":"{KEY}","token":"{TOKEN[:-1]}","cmd":"x"}}',
               f'{{"key":"{KEY}","hello":true}}', f'{{"key":"{KEY}","hello":1}}', f'{{"hello":true,"key":"{KEY}"}}',
+              f'{{"key":"{KEY}","hello":true,"resume":"{TOKEN}"}}', f'{{"key":"{KEY}","hello":true,"resume":7}}',
               '{"cmd":"load_snapshot","args":{}}', f'{{"key":7,"cmd":"x"}}', '["an","array"]', "not json"]
     return [seed.encode() for seed in seeds]
 
