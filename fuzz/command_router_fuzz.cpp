@@ -6,6 +6,7 @@
 // admitted calls reach a handler, with the arguments the message carried; and the reply envelope carries the answer
 // unchanged.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -164,13 +165,13 @@ void check(std::string_view input) {
     // the view let it go, and the last of them has not said hello yet.
     enum class State { live, kept, gone };
     const State state = (hash >> 16) % 4 == 0 ? State::kept : (hash >> 16) % 4 == 1 ? State::gone : State::live;
-    std::vector<std::string> later;  // the kept tokens of the documents after it, when it is gone
+    std::vector<std::string> kept;  // the tokens the view keeps besides its live one
     int drawn = 0;
     bool set_up = false;
     platform::bridge::DocumentTokens documents([&]() -> Result<std::string> {
         if (set_up) return std::string(kNextToken);
         if (drawn++ == 0) return std::string(kToken);
-        return std::string(later.emplace_back("filler-" + std::to_string(later.size())));
+        return std::string(kept.emplace_back("filler-" + std::to_string(kept.size())));
     });
     documents.committed(page);
     (void)documents.hello();
@@ -180,8 +181,9 @@ void check(std::string_view input) {
             (void)documents.hello();
         }
         // The first of them is gone too; the last kKeptDocuments are kept.
-        later.erase(later.begin());
+        kept.erase(kept.begin());
     }
+    if (state == State::kept) kept.emplace_back(kToken);
     if (state != State::live) documents.committed(page);
     set_up = true;
 
@@ -219,8 +221,8 @@ void check(std::string_view input) {
     const bool says_hello = keyed && hello != message.end();
     const auto token = keyed ? message.find("token") : Json::const_iterator{};
     // The document's token is heard while it is live or kept, never once it is gone.
-    const bool live_token = keyed && !says_hello && state != State::gone && token != message.end() &&
-                            token->is_string() && token->get_ref<const std::string&>() == kToken;
+    const bool heard_token = keyed && !says_hello && state != State::gone && token != message.end() &&
+                             token->is_string() && token->get_ref<const std::string&>() == kToken;
 
     const auto detail = [&] {
         const char* states[] = {"", " (document kept)", " (document gone)"};
@@ -241,21 +243,18 @@ void check(std::string_view input) {
             std::string expected(kNextToken);
             if (resume != message.end()) {
                 const auto& named = resume->get_ref<const std::string&>();
-                if (state == State::kept && named == kToken) expected = named;
-                for (const auto& kept : later) {
-                    if (named == kept) expected = kept;
-                }
+                if (std::find(kept.begin(), kept.end(), named) != kept.end()) expected = named;
             }
             FUZZ_CHECK(run.answers[0].resolved && run.answers[0].value == Json(expected),
                        detail() + " hello got another answer than the document's token");
         }
         return;
     }
-    if (!live_token) {
+    if (!heard_token) {
         FUZZ_CHECK(outcome == platform::bridge::RouteOutcome::dropped,
-                   detail() + " was routed without the key or the live token");
+                   detail() + " was routed without the key or a live or kept token");
         FUZZ_CHECK(run.answers.empty() && run.handler_calls == 0 && run.service_calls == 0,
-                   detail() + " reached the page or a callee without the key or the live token");
+                   detail() + " reached the page or a callee without the key or a live or kept token");
         return;
     }
     FUZZ_CHECK(outcome == platform::bridge::RouteOutcome::routed, detail() + " was dropped with the key");

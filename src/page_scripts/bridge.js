@@ -78,7 +78,9 @@
       () => {},
     ]);
   }
-  hello('{"key":"' + KEY + '","hello":true}');
+  // The hello's members; a document shown again adds the token it was given.
+  const HELLO = '{"key":"' + KEY + '","hello":true';
+  hello(HELLO + '}');
 
   // A resolved reply is the value's own JSON text inside the envelope the shell writes,
   // {"ok":true,"value":VALUE}. Reading only VALUE spares building the envelope object on every
@@ -140,8 +142,7 @@
       opening = null;
       bareCalls = { __proto__: null };
       bareCount = 0;
-      hello(token === null ? '{"key":"' + KEY + '","hello":true}'
-        : '{"key":"' + KEY + '","hello":true,"resume":"' + token + '"}');
+      hello(token === null ? HELLO + '}' : HELLO + ',"resume":"' + token + '"}');
     }, true]);
   }
 

@@ -19,8 +19,10 @@ protected:
         documents.committed(address);
         return documents.hello().value_or("");
     }
-    static std::string origin_of(const context::PageAddress* page) {
-        return page && page->origin ? page->origin->scheme + "://" + page->origin->host : std::string("none");
+    // The origin a call from token is judged by, as text ("none" when not heard).
+    std::string judged_origin(std::string_view token) const {
+        const context::PageAddress* page = documents.sender_page(token);
+        return page && page->origin ? page->origin->serialize() : std::string("none");
     }
 
     int drawn = 0;
@@ -32,15 +34,15 @@ TEST_F(DocumentTokensTest, AKeptDocumentIsJudgedByItsOwnAddressAndComesBackUnder
     const std::string site = visit("http://localhost:5173/clients");
     // The start page is no longer live, but still judged as itself, never as the site.
     EXPECT_EQ(documents.live(), site);
-    EXPECT_EQ(origin_of(documents.sender_page(start)), "shell://localhost");
-    EXPECT_EQ(origin_of(documents.sender_page(site)), "http://localhost");
+    EXPECT_EQ(judged_origin(start), "shell://localhost");
+    EXPECT_EQ(judged_origin(site), "http://localhost:5173");
 
     // The engine shows the start page again: it names its token and is live under it.
     documents.committed("shell://localhost/");
     EXPECT_EQ(documents.live(), "");
     EXPECT_EQ(documents.hello(start), start);
     EXPECT_EQ(documents.live(), start);
-    EXPECT_EQ(origin_of(documents.sender_page(start)), "shell://localhost");
+    EXPECT_EQ(judged_origin(start), "shell://localhost");
     // One hello per commit, resumed or not.
     EXPECT_EQ(documents.hello(), std::nullopt);
     EXPECT_EQ(documents.hello(site), std::nullopt);
@@ -58,9 +60,9 @@ TEST_F(DocumentTokensTest, AResumeIsTakenOnlyForACommitOfTheKeptDocumentsOrigin)
     EXPECT_EQ(documents.live(), "");
     const auto site = documents.hello();
     ASSERT_TRUE(site.has_value());
-    EXPECT_EQ(origin_of(documents.sender_page(*site)), "http://localhost");
+    EXPECT_EQ(judged_origin(*site), "http://localhost:5173");
     // A refused page's kept token stays its own: never the start page's judgement.
-    EXPECT_EQ(origin_of(documents.sender_page(foreign)), "http://127.0.0.1");
+    EXPECT_EQ(judged_origin(foreign), "http://127.0.0.1:5174");
 
     // A path changed within the document (history.pushState) restores under the same origin.
     documents.committed("http://127.0.0.1:5174/elsewhere?x=1");
