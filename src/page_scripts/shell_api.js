@@ -15,7 +15,22 @@
     return ipc.invoke(cmd, args, options);
   }
   const call = (family, name, args) => invoke('plugin:' + family + '|' + name, args || undefined);
-  const camel = (name) => name.replace(/_([a-z])/g, (_, c) => c.toUpperCase());
+  // An underscore before a small letter goes and the letter is capitalised. Written out rather
+  // than as a replace with a pattern: this runs for every name before the page's first script,
+  // and the engine's first pattern replace with a callback costs milliseconds there.
+  function camel(name) {
+    let out = '';
+    for (let i = 0; i < name.length; i++) {
+      const next = name[i + 1];
+      if (name[i] === '_' && next >= 'a' && next <= 'z') {
+        out += next.toUpperCase();
+        i++;
+      } else {
+        out += name[i];
+      }
+    }
+    return out;
+  }
 
   // A family whose functions take one optional object of arguments.
   function family(word, names, extra) {

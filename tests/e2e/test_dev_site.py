@@ -105,6 +105,17 @@ class DevelopmentSite(unittest.TestCase):
             self.assertNotIn("key", leak["value"])
             self.assertTrue(leak["value"][-1])
 
+            # A family's functions are the commands' names in camel case, and each reaches its command.
+            families = site.run_script("""
+              const shell = window.__SHELL__;
+              const names = [shell.app, shell.window, shell.webview].flatMap((f) => Object.keys(f));
+              return [names.filter((n) => n.includes('_')),
+                      ['shellVersion', 'supportsMultipleWindows', 'isAlwaysOnTop', 'internalToggleMaximize',
+                       'scaleFactor', 'getAllWebviews', 'webviewSize'].filter((n) => !names.includes(n)),
+                      await shell.app.version()];
+            """)
+            self.assertEqual(families["value"], [[], [], "0.1.0"], families)
+
             # The same site under a numeric loopback address is another origin: all refused.
             site.run_script("setTimeout(() => { location.href = 'http://127.0.0.1:5173/'; }, 10); return 1;")
             numeric = site.wait_report("ready", timeout=20,
