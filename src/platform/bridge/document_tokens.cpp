@@ -6,6 +6,15 @@
 #include "platform/bridge/bridge_key.hpp"
 
 namespace brivelta::platform::bridge {
+namespace {
+
+// The kept document whose token is token, or the end.
+auto holding(auto& documents, std::string_view token) {
+    return std::find_if(documents.begin(), documents.end(),
+                        [&](const auto& document) { return keys_equal(document.token, token); });
+}
+
+}  // namespace
 
 DocumentTokens::DocumentTokens(Draw draw) : draw_(std::move(draw)) {}
 
@@ -34,9 +43,7 @@ std::optional<std::string> DocumentTokens::draw_token() {
 std::optional<std::string> DocumentTokens::hello(std::optional<std::string_view> resume) {
     if (!hello_open_) return std::nullopt;
     if (resume) {
-        const auto kept = std::find_if(kept_.begin(), kept_.end(),
-                                       [&](const Document& document) { return keys_equal(document.token, *resume); });
-        if (kept != kept_.end()) {
+        if (const auto kept = holding(kept_, *resume); kept != kept_.end()) {
             // The engine restores a document at its own address; a kept token offered for a
             // commit of another origin comes from a document that this commit is not.
             if (kept->page.origin != live_.page.origin) return std::nullopt;
@@ -57,10 +64,9 @@ std::optional<std::string> DocumentTokens::hello(std::optional<std::string_view>
 const context::PageAddress* DocumentTokens::sender_page(std::string_view token) const {
     if (token.empty()) return nullptr;
     if (!live_.token.empty() && keys_equal(live_.token, token)) return &live_.page;
-    for (const Document& document : kept_) {
-        if (keys_equal(document.token, token)) return &document.page;
-    }
-    return nullptr;
+    // Only documents that said hello are kept, so no kept token is empty.
+    const auto kept = holding(kept_, token);
+    return kept == kept_.end() ? nullptr : &kept->page;
 }
 
 }  // namespace brivelta::platform::bridge
