@@ -43,6 +43,7 @@ LOOP = """
   for (let i = 0; i < calls; i++) await __SHELL__.core.invoke('plugin:app|version');
   return calls;
 """
+WARM_UP = 100
 
 
 def start_page(build):
@@ -109,9 +110,16 @@ def cpu_seconds(session, program):
 def round_trip(subject, clock, calls):
     with tempfile.TemporaryDirectory() as scratch:
         out = os.path.join(scratch, "stamps")
-        env = {"LD_PRELOAD": clock, "REPLY_CLOCK_OUT": out, "REPLY_CLOCK_COUNT": str(calls)}
+        start = os.path.join(scratch, "start")
+        env = {"LD_PRELOAD": clock, "REPLY_CLOCK_OUT": out, "REPLY_CLOCK_COUNT": str(calls),
+               "REPLY_CLOCK_START": start}
         with TestSite() as site, subject.session(env) as session:
             site.wait_report("ready", timeout=60)
+            # Only the loop's replies are stamped: not the hello, the start page's calls or a
+            # first few calls of the page, which build each side's script context on the way.
+            warmed = site.run_script(LOOP % WARM_UP, timeout=60)
+            assert warmed.get("ok"), warmed
+            open(start, "w").close()
             before = cpu_seconds(session, subject.program)
             outcome = site.run_script(LOOP % (calls + 1), timeout=600)
             after = cpu_seconds(session, subject.program)

@@ -5,8 +5,15 @@
 //
 //   REPLY_CLOCK_OUT=file REPLY_CLOCK_COUNT=10000   the stamps (ns) are written once COUNT
 //                                                  replies have been seen after the first one
+//   REPLY_CLOCK_START=file                         stamping starts with the first reply after
+//                                                  this file exists
+//
+// Without a start, a reply given before the loop (the program's hello, the start page's own
+// calls) would be the first stamp, and its gap to the loop's first reply, the time the harness
+// took to hand the page its script, would count as one round trip.
 
 #include <dlfcn.h>
+#include <unistd.h>
 #include <time.h>
 
 #include <cstdint>
@@ -51,6 +58,16 @@ extern "C" void webkit_script_message_reply_return_value(void* reply, void* valu
         const char* count = std::getenv("REPLY_CLOCK_COUNT");
         return count ? static_cast<std::size_t>(std::strtoull(count, nullptr, 10)) + 1 : 0;
     }();
+    // Until the start, one look for the file per reply; none after it.
+    static bool started = false;
+    if (!started) {
+        const char* start = std::getenv("REPLY_CLOCK_START");
+        if (start != nullptr && access(start, F_OK) != 0) {
+            real(reply, value);
+            return;
+        }
+        started = true;
+    }
     auto& kept = stamps();
     kept.push_back(now_ns());
     real(reply, value);
